@@ -1,0 +1,76 @@
+// The input of an operation: the series it measures, the series as it was handed
+// over (before a z-score the operation's family applies itself), and intermediates
+// of the measured series that several operations compute the same way, each made
+// once per evaluation on first request.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tessaly {
+
+// One value computed on first request and kept; safe to request from several
+// threads at once (later callers wait for the first).
+template <class T>
+class Lazy {
+ public:
+  template <class Make>
+  const T& get(Make&& make) const {
+    std::call_once(once_, [&] { value_.emplace(make()); });
+    return *value_;
+  }
+
+ private:
+  mutable std::once_flag once_;
+  mutable std::optional<T> value_;
+};
+
+// Intermediates of one series. Every accessor returns exactly what the named
+// routine returns for the series, so an operation that uses it gets the same bits
+// as one that computes it itself.
+class Intermediates {
+ public:
+  explicit Intermediates(std::span<const double> y) : y_(y) {}
+  Intermediates(const Intermediates&) = delete;
+  Intermediates& operator=(const Intermediates&) = delete;
+
+  // Ascending, stable; NaN after every number.
+  std::span<const double> sorted() const;
+  // first_differences(y).
+  std::span<const double> differences() const;
+
+ private:
+  std::span<const double> y_;
+  Lazy<std::vector<double>> sorted_;
+  Lazy<std::vector<double>> differences_;
+};
+
+class Series {
+ public:
+  // A standalone series with intermediates of its own (direct calls and tests).
+  Series(std::span<const double> y);  // NOLINT(google-explicit-constructor): a span is a series
+  Series(const std::vector<double>& y) : Series(std::span<const double>(y)) {}  // NOLINT
+  // A series inside an evaluation: `values` is measured, `given` is what the
+  // feature was handed (equal to `values` unless the family z-scored it), `shared`
+  // belongs to `values` and outlives this object.
+  Series(std::span<const double> values, std::span<const double> given, const Intermediates& shared)
+      : values_(values), given_(given), shared_(&shared) {}
+
+  std::span<const double> values() const { return values_; }
+  std::span<const double> given() const { return given_; }
+  std::size_t size() const { return values_.size(); }
+  const Intermediates& shared() const { return *shared_; }
+  operator std::span<const double>() const { return values_; }  // NOLINT
+
+ private:
+  std::span<const double> values_;
+  std::span<const double> given_;
+  std::shared_ptr<const Intermediates> own_;
+  const Intermediates* shared_ = nullptr;
+};
+
+}  // namespace tessaly

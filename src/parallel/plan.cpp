@@ -1,0 +1,104 @@
+#include "parallel/plan.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "helpers/common/internal_error.h"
+#include "helpers/common/stats.h"
+#include "parallel/common/worker_pool.h"
+
+namespace tessaly {
+namespace {
+
+std::vector<std::uint32_t> all_outputs(const Table& table) {
+  std::vector<std::uint32_t> v(table.outputs.size());
+  std::iota(v.begin(), v.end(), 0u);
+  return v;
+}
+
+}  // namespace
+
+Plan::Plan(const Table& table, Normalization mode) : Plan(table, mode, all_outputs(table)) {}
+
+Plan::Plan(const Table& table, Normalization mode, std::vector<std::uint32_t> outputs)
+    : table_(&table), mode_(mode), outputs_(std::move(outputs)) {
+  constexpr auto kUnused = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> position(table.calls.size(), kUnused);  // call -> index in calls_
+  for (const std::uint32_t o : outputs_) {
+    check(o < table.outputs.size(), "plan output outside its table");
+    const Output& out = table.outputs[o];
+    check(out.call < table.calls.size() && out.slot < table.calls[out.call].width, "table output without its call");
+    if (position[out.call] == kUnused) {
+      position[out.call] = 0;
+      calls_.push_back(out.call);
+    }
+  }
+  // Heavy calls first, so that none starts last and keeps the others waiting.
+  std::stable_sort(calls_.begin(), calls_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return table.calls[a].cost > table.calls[b].cost; });
+  offset_.resize(calls_.size());
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    const Call& c = table.calls[calls_[i]];
+    position[calls_[i]] = static_cast<std::uint32_t>(i);
+    offset_[i] = static_cast<std::uint32_t>(scratch_);
+    scratch_ += c.width;
+    any_own_zscore_ = any_own_zscore_ || c.input == Input::OwnZscore;
+  }
+  source_.reserve(outputs_.size());
+  for (const std::uint32_t o : outputs_) {
+    const Output& out = table.outputs[o];
+    source_.push_back(offset_[position[out.call]] + out.slot);
+  }
+}
+
+const std::string& Plan::name(std::size_t i) const { return table_->outputs[outputs_[i]].name; }
+
+std::vector<std::string> Plan::names() const {
+  std::vector<std::string> v;
+  v.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) v.push_back(name(i));
+  return v;
+}
+
+void Plan::evaluate(std::span<const double> y, bool normalize, std::span<double> out) const {
+  run(y, normalize, out, true);
+}
+
+void Plan::evaluate_serial(std::span<const double> y, bool normalize, std::span<double> out) const {
+  run(y, normalize, out, false);
+}
+
+void Plan::run(std::span<const double> y, bool normalize, std::span<double> out, bool parallel) const {
+  check(out.size() == size(), "plan output span of the wrong length");
+  // The series every call is handed, and the z-score of it that OwnZscore calls measure.
+  std::vector<double> whole;
+  std::span<const double> given = y;
+  if (normalize && mode_ == Normalization::WholeSeries) {
+    whole = zscore(y);
+    given = whole;
+  }
+  std::vector<double> own;
+  const bool own_zscore = normalize && any_own_zscore_;
+  if (own_zscore) own = zscore(given);
+
+  const Intermediates given_shared(given);
+  const Intermediates own_shared(own);
+  const Series as_given(given, given, given_shared);
+  const Series own_view(own, given, own_shared);
+
+  std::vector<double> scratch(scratch_, std::numeric_limits<double>::quiet_NaN());
+  auto body = [&](std::size_t i) {
+    const Call& c = table_->calls[calls_[i]];
+    const Series& view = own_zscore && c.input == Input::OwnZscore ? own_view : as_given;
+    c.run(view, std::span<double>(scratch).subspan(offset_[i], c.width));
+  };
+  if (parallel && calls_.size() > 1)
+    parallel_for(calls_.size(), body);
+  else
+    for (std::size_t i = 0; i < calls_.size(); ++i) body(i);
+
+  for (std::size_t i = 0; i < source_.size(); ++i) out[i] = scratch[source_[i]];
+}
+
+}  // namespace tessaly

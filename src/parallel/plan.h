@@ -1,0 +1,54 @@
+// One evaluation plan per table (or per selection of its outputs), built once and
+// run on any number of series: it z-scores as the family's semantics ask, runs each
+// distinct call once and scatters the outputs to their positions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "parallel/table.h"
+
+namespace tessaly {
+
+enum class Normalization : std::uint8_t {
+  // No z-score of the whole series: OwnZscore calls measure its z-score, AsGiven
+  // calls the series itself (catch22_all_f and the single-feature functions).
+  PerFeature,
+  // The series is z-scored once and every call is handed that; OwnZscore calls
+  // z-score it once more (tsfeatures_all_f, compute_hctsa_parallel_f, combined_all_f).
+  WholeSeries,
+};
+
+class Plan {
+ public:
+  // Every output of the table, in table order. The table must outlive the plan.
+  Plan(const Table& table, Normalization mode);
+  // The outputs at these table positions, in the order given.
+  Plan(const Table& table, Normalization mode, std::vector<std::uint32_t> outputs);
+
+  std::size_t size() const { return source_.size(); }
+  const std::string& name(std::size_t i) const;
+  std::vector<std::string> names() const;
+
+  // Writes size() values into out. Calls run on the worker pool.
+  void evaluate(std::span<const double> y, bool normalize, std::span<double> out) const;
+  // The same on the calling thread alone.
+  void evaluate_serial(std::span<const double> y, bool normalize, std::span<double> out) const;
+
+ private:
+  void run(std::span<const double> y, bool normalize, std::span<double> out, bool parallel) const;
+
+  const Table* table_;
+  Normalization mode_;
+  std::vector<std::uint32_t> outputs_;  // table positions of the selected outputs
+  std::vector<std::uint32_t> calls_;    // distinct calls used, the costliest first
+  std::vector<std::uint32_t> offset_;   // start of each used call's outputs in the scratch
+  std::vector<std::uint32_t> source_;   // scratch index of each selected output
+  std::size_t scratch_ = 0;
+  bool any_own_zscore_ = false;
+};
+
+}  // namespace tessaly
