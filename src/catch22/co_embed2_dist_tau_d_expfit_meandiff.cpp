@@ -53,8 +53,7 @@ double co_embed2_dist_tau_d_expfit_meandiff(std::span<const double> y, bool norm
   const double md = static_cast<double>(m);
   // Bounded by about m^(5/6) for finite s (range <= s * sqrt(2 (m - 1))); NaN or
   // an infinite spread gives 0 bins.
-  const std::uint64_t bins =
-      to_unsigned_saturating(std::ceil(range / (kBinWidthFactor * s / std::pow(md, kOneThird))));
+  const std::uint64_t bins = to_unsigned_saturating(std::ceil(range / (kBinWidthFactor * s / std::pow(md, kOneThird))));
   if (bins == 0) return 0.0;
 
   const Histogram h = histcounts(d, bins);

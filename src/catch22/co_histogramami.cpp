@@ -18,8 +18,7 @@ constexpr std::uint64_t kMaxBins = 46339;
 
 }  // namespace
 
-double histogram_ami_even(std::span<const double> y, std::uint64_t bins, std::uint64_t lag,
-                          bool normalize) {
+double histogram_ami_even(std::span<const double> y, std::uint64_t bins, std::uint64_t lag, bool normalize) {
   const std::size_t n = y.size();
   if (!all_finite(y) || lag >= n) return kNaN;
   if (bins == 0 || bins > kMaxBins) return kNaN;

@@ -125,8 +125,7 @@ double median_of_runs(std::vector<Run> runs, std::uint64_t total) {
   for (const Run& r : runs)
     if (std::isnan(r.med_pos)) return kNaN;
   if (total == 1) return runs.front().med_pos;
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const Run& a, const Run& b) { return a.med_pos < b.med_pos; });
+  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.med_pos < b.med_pos; });
   auto at_rank = [&runs](std::uint64_t rank) {
     for (const Run& r : runs) {
       if (rank < r.length) return r.med_pos;
@@ -172,12 +171,10 @@ double dn_outlierinclude(std::span<const double> y, bool normalize, int sign) {
   };
   std::vector<Entry> order(n);
   for (std::size_t j = 0; j < n; ++j) order[j] = {v[j], j + 1, 0};
-  std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-    return a.value < b.value || (a.value == b.value && a.pos < b.pos);
-  });
+  std::sort(order.begin(), order.end(),
+            [](const Entry& a, const Entry& b) { return a.value < b.value || (a.value == b.value && a.pos < b.pos); });
   for (std::size_t i = 0; i < n; ++i)
-    order[i].cut = (i > 0 && order[i].value == order[i - 1].value) ? order[i - 1].cut
-                                                                  : cutoff(order[i].value, k_total);
+    order[i].cut = (i > 0 && order[i].value == order[i - 1].value) ? order[i - 1].cut : cutoff(order[i].value, k_total);
   // order stays sorted by cutoff as well, since the cutoff is monotone in the value.
 
   std::vector<bool> selected(n);

@@ -8,8 +8,7 @@
 
 namespace tessaly {
 
-void sb_coarse_grain(std::span<const double> x, std::string_view method,
-                     std::span<std::uint64_t> labels) {
+void sb_coarse_grain(std::span<const double> x, std::string_view method, std::span<std::uint64_t> labels) {
   if (method != "quantile") {
     throw std::logic_error("ERROR in sb_coarse_grain: unknown coarse-graining method");
   }

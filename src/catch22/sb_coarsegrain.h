@@ -11,7 +11,6 @@ namespace tessaly {
 // subtracting 1 from it is absorbed by rounding) keeps the label already stored.
 // labels.size() must equal x.size(). Throws std::logic_error for a method other
 // than "quantile".
-void sb_coarse_grain(std::span<const double> x, std::string_view method,
-                     std::span<std::uint64_t> labels);
+void sb_coarse_grain(std::span<const double> x, std::string_view method, std::span<std::uint64_t> labels);
 
 }  // namespace tessaly

@@ -39,8 +39,7 @@ double fit_error(std::span<const double> u, std::span<const double> v, const Lin
 
 }  // namespace
 
-double fluct_anal_prop_r1(std::span<const double> y, std::uint64_t lag, std::string_view method,
-                          bool normalize) {
+double fluct_anal_prop_r1(std::span<const double> y, std::uint64_t lag, std::string_view method, bool normalize) {
   Method m_kind;
   if (method == "dfa") {
     m_kind = Method::kDfa;

@@ -45,8 +45,7 @@ double sp_summaries_welch_rect(std::span<const double> y, std::string_view summa
   const std::vector<double> window(n, 1.0);
   const std::size_t width = n;
   const double n_real = static_cast<double>(n);
-  const std::uint64_t segments =
-      to_unsigned_saturating(std::floor(n_real / (0.5 * static_cast<double>(width))) - 1.0);
+  const std::uint64_t segments = to_unsigned_saturating(std::floor(n_real / (0.5 * static_cast<double>(width))) - 1.0);
 
   double window_power = -0.0;
   for (double v : window) window_power += v * v;

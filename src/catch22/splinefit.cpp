@@ -11,10 +11,10 @@ namespace tessaly {
 
 namespace {
 
-constexpr int kOrder = 4;                 // cubic: four coefficients per polynomial
+constexpr int kOrder = 4;  // cubic: four coefficients per polynomial
 constexpr int kPieces = 2;
 constexpr int kWeights = kPieces + kOrder - 1;  // five free parameters
-constexpr int kRows = 32;                 // 8 blocks of 4 rows
+constexpr int kRows = 32;                       // 8 blocks of 4 rows
 
 using Row = std::array<double, kOrder>;
 
@@ -29,8 +29,8 @@ std::int32_t to_int32_saturating(double v) {
 }
 
 std::int32_t saturate_int32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 double horner(const Row& p, double u) {
@@ -104,9 +104,7 @@ std::vector<double> spline_fit(std::span<const double> w) {
 
   const auto basis = local_basis(h0, h1);
 
-  auto piece_of = [b1](std::size_t i) {
-    return static_cast<std::int64_t>(i) >= static_cast<std::int64_t>(b1) ? 1 : 0;
-  };
+  auto piece_of = [b1](std::size_t i) { return static_cast<std::int64_t>(i) >= static_cast<std::int64_t>(b1) ? 1 : 0; };
   auto local_u = [b1](std::size_t i, int p) {
     return static_cast<double>(i) - static_cast<double>(p) * static_cast<double>(b1);
   };

@@ -23,16 +23,10 @@ double co_nonlinearautocorr(std::span<const double> y, NonlinearLags lags, bool 
   return mean(q);
 }
 
-double ac_nl_035(std::span<const double> y, bool normalize) {
-  return co_nonlinearautocorr(y, {0, 3, 5}, normalize);
-}
+double ac_nl_035(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {0, 3, 5}, normalize); }
 
-double ac_nl_036(std::span<const double> y, bool normalize) {
-  return co_nonlinearautocorr(y, {0, 3, 6}, normalize);
-}
+double ac_nl_036(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {0, 3, 6}, normalize); }
 
-double ac_nl_112(std::span<const double> y, bool normalize) {
-  return co_nonlinearautocorr(y, {1, 1, 2}, normalize);
-}
+double ac_nl_112(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {1, 1, 2}, normalize); }
 
 }  // namespace tessaly

@@ -12,7 +12,7 @@ namespace tessaly {
 
 namespace {
 
-constexpr std::size_t kHalfWidth = 3;   // window of 7 points around the centre
+constexpr std::size_t kHalfWidth = 3;     // window of 7 points around the centre
 constexpr double kRadiusSquared = 12.25;  // radius 3.5
 
 // One count per centre c = 3 ... m - 4. Comparisons with NaN are false, so a point
@@ -46,8 +46,7 @@ double counts_std(const std::vector<double>& p) {
 
 }  // namespace
 
-double co_translateshape_circle_35_pts(std::span<const double> y, std::string_view summary,
-                                       bool normalize) {
+double co_translateshape_circle_35_pts(std::span<const double> y, std::string_view summary, bool normalize) {
   if (has_nan(y)) return kNaN;
   const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
   if (w.size() <= 2 * kHalfWidth) return kNaN;

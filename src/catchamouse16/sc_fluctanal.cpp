@@ -59,8 +59,7 @@ std::vector<std::uint64_t> window_sizes(std::size_t n) {
   std::vector<std::uint64_t> sizes;
   sizes.reserve(kNumSizes);
   for (std::size_t i = 0; i < kNumSizes; ++i) {
-    const std::uint64_t tau =
-        to_unsigned_saturating(std::round(std::exp(static_cast<double>(i) * step + kLn5)));
+    const std::uint64_t tau = to_unsigned_saturating(std::round(std::exp(static_cast<double>(i) * step + kLn5)));
     if (sizes.empty() || sizes.back() != tau) sizes.push_back(tau);
   }
   return sizes;
@@ -127,8 +126,8 @@ std::size_t second_segment_start(std::span<const double> a, std::span<const doub
   bool any_nan = false;
   for (std::size_t s = kMinSegment; s + kMinSegment <= v; ++s) {
     // The split point belongs to both segments.
-    const double err = std::sqrt(line_sse(a.first(s), b.first(s))) +
-                       std::sqrt(line_sse(a.subspan(s - 1), b.subspan(s - 1)));
+    const double err =
+        std::sqrt(line_sse(a.first(s), b.first(s))) + std::sqrt(line_sse(a.subspan(s - 1), b.subspan(s - 1)));
     const std::size_t index = s - kMinSegment;
     if (std::isnan(err)) any_nan = true;
     if (index == 0 || err < best) {  // strict: the earliest split wins ties
@@ -182,8 +181,7 @@ double sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::span<const double> y, bool norma
   }
 
   const std::size_t e = dfa_detail::second_segment_start(a, b);
-  return dfa_detail::robust_slope_stderr(std::span<const double>(a).subspan(e),
-                                         std::span<const double>(b).subspan(e));
+  return dfa_detail::robust_slope_stderr(std::span<const double>(a).subspan(e), std::span<const double>(b).subspan(e));
 }
 
 }  // namespace tessaly

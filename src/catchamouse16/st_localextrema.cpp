@@ -42,8 +42,7 @@ double st_localextrema_n100_diffmaxabsmin(std::span<const double> y, bool normal
   const std::size_t k = last_all_zero ? kWindows - 1 : kWindows;
 
   double total = -0.0;
-  for (std::size_t i = 0; i < k; ++i)
-    total += max_minus_absmin(std::span<const double>(w.data() + i * len, len));
+  for (std::size_t i = 0; i < k; ++i) total += max_minus_absmin(std::span<const double>(w.data() + i * len, len));
   return total / static_cast<double>(k);
 }
 

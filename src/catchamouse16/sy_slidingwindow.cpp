@@ -14,9 +14,8 @@ enum class WindowStat { kMean, kStd };
 
 }  // namespace
 
-double sy_slidingwindow(std::span<const double> y, std::string_view window_stat,
-                        std::string_view across_win_stat, std::uint64_t num_seg,
-                        std::uint64_t inc_move, bool normalize) {
+double sy_slidingwindow(std::span<const double> y, std::string_view window_stat, std::string_view across_win_stat,
+                        std::uint64_t num_seg, std::uint64_t inc_move, bool normalize) {
   if (has_nan(y)) return kNaN;
   WindowStat stat;
   if (window_stat == "mean") {

@@ -21,8 +21,8 @@ PyObject* internal_failure_type() {
   if (type == nullptr) {
     type = PyErr_NewExceptionWithDoc(
         "tessaly.InternalFailure",
-        "A failure inside tessaly itself (a broken invariant), not caused by the input values.",
-        PyExc_BaseException, nullptr);
+        "A failure inside tessaly itself (a broken invariant), not caused by the input values.", PyExc_BaseException,
+        nullptr);
   }
   return type;
 }
@@ -165,13 +165,11 @@ bool accepts_none(Kind kind) {
     case Kind::OptionalBool:
     case Kind::OptionalUInt:
     case Kind::Int32:
-    case Kind::OptionalString:
-      return true;
+    case Kind::OptionalString: return true;
     case Kind::Series:
     case Kind::Bool:
     case Kind::UInt:
-    case Kind::String:
-      return false;
+    case Kind::String: return false;
   }
   return false;
 }

@@ -50,9 +50,7 @@ struct Arg {
 class Args {
  public:
   std::span<const double> series(std::size_t i = 0) const { return slots_[i].series; }
-  bool flag(std::size_t i, bool if_unset) const {
-    return slots_[i].state == State::Given ? slots_[i].flag : if_unset;
-  }
+  bool flag(std::size_t i, bool if_unset) const { return slots_[i].state == State::Given ? slots_[i].flag : if_unset; }
   std::uint64_t uint(std::size_t i, std::uint64_t if_absent) const {
     return slots_[i].state == State::Given ? slots_[i].uint : if_absent;
   }
@@ -76,7 +74,14 @@ class Args {
 
 using Invoke = PyObject* (*)(const Args&);
 
-enum class ClassId : unsigned char { None, Catch22Result, CumulativeFeatures, TSFeaturesResult, HCTSAResult, CombinedResult };
+enum class ClassId : unsigned char {
+  None,
+  Catch22Result,
+  CumulativeFeatures,
+  TSFeaturesResult,
+  HCTSAResult,
+  CombinedResult
+};
 
 // A module entry: a function row, or (invoke == nullptr) a result class to register.
 struct Entry {

@@ -79,7 +79,8 @@ PyObject* catch22_all(const Args& a) {
 }
 
 PyObject* catch22_cumulative(const Args& a) {
-  auto table = extract_catch22_cumulative(a.series(), a.flag(1, true), a.flag(2, false), a.text(3, kValueColumnDefault));
+  auto table =
+      extract_catch22_cumulative(a.series(), a.flag(1, true), a.flag(2, false), a.text(3, kValueColumnDefault));
   return make_cumulative(std::move(table.feature_names), std::move(table.rows));
 }
 
@@ -187,14 +188,17 @@ constexpr Entry kEntries[] = {
     normalized<&sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, kNormalizes>("sc_fluctanal_2_dfa_50_1_2_logi_prop_r1_f"),
     normalized<&sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1, kNormalizes>(
         "sc_fluctanal_2_rsrangefit_50_1_2_logi_prop_r1_f"),
-    row("extract_catch22_features_cumulative_f", {kSeries, kNormalize, kCatch24, kValueColumn}, 1,
-        catch22_cumulative),
+    row("extract_catch22_features_cumulative_f", {kSeries, kNormalize, kCatch24, kValueColumn}, 1, catch22_cumulative),
 
     // catchaMouse16 family
     normalized<&sy_driftingmean50_min, kKeepsRaw>("sy_driftingmean50_min_f"),
     row("sy_slidingwindow_f",
-        {kY, {"window_stat", Kind::String}, {"across_win_stat", Kind::String}, {"num_seg", Kind::UInt},
-         {"inc_move", Kind::UInt}, kNormalizeRequired},
+        {kY,
+         {"window_stat", Kind::String},
+         {"across_win_stat", Kind::String},
+         {"num_seg", Kind::UInt},
+         {"inc_move", Kind::UInt},
+         kNormalizeRequired},
         6, sliding_window),
     row("st_localextrema_n100_diffmaxabsmin_f", {kY, kNormalizeRequired}, 2,
         &invoke_normalized<&st_localextrema_n100_diffmaxabsmin, kKeepsRaw>),

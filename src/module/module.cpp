@@ -17,15 +17,7 @@ namespace {
 using tessaly::py::Ref;
 
 PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT,
-    "tessaly",
-    "",
-    -1,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    PyModuleDef_HEAD_INIT, "tessaly", "", -1, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 bool add_named(PyObject* module, PyObject* all, const char* name, PyObject* object) {
@@ -57,8 +49,9 @@ PyObject* build_module() {
       continue;
     }
     docs.push_back(tessaly::py::text_signature(entry));
-    defs[i] = PyMethodDef{entry.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(tessaly::py::trampoline(i))),
-                          METH_FASTCALL | METH_KEYWORDS, docs.back().c_str()};
+    defs[i] =
+        PyMethodDef{entry.name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(tessaly::py::trampoline(i))),
+                    METH_FASTCALL | METH_KEYWORDS, docs.back().c_str()};
     Ref function = Ref::steal(PyCFunction_NewEx(&defs[i], module.get(), module_name.get()));
     if (!function || !add_named(module.get(), all.get(), entry.name, function.get())) return nullptr;
   }

@@ -14,14 +14,12 @@ namespace {
 
 // Instances are immutable after construction, so no reader/writer flag is needed.
 struct NamedValues {
-  PyObject_HEAD
-  std::vector<std::string> names;
+  PyObject_HEAD std::vector<std::string> names;
   std::vector<double> values;
 };
 
 struct Cumulative {
-  PyObject_HEAD
-  std::vector<std::string> feature_names;
+  PyObject_HEAD std::vector<std::string> feature_names;
   std::vector<std::vector<double>> rows;
 };
 

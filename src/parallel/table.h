@@ -49,16 +49,14 @@ struct Table {
 template <class P>
 Call make_call(void (*op)(const Series&, const P&, std::span<double>), P params, std::uint32_t width = 1,
                Input input = Input::AsGiven, std::uint32_t cost = 1) {
-  return Call{[op, params = std::move(params)](const Series& y, std::span<double> out) { op(y, params, out); },
-              width, input, cost};
+  return Call{[op, params = std::move(params)](const Series& y, std::span<double> out) { op(y, params, out); }, width,
+              input, cost};
 }
 
 template <class P>
 Call make_call(void (*op)(std::span<const double>, const P&, std::span<double>), P params, std::uint32_t width = 1,
                Input input = Input::AsGiven, std::uint32_t cost = 1) {
-  return Call{[op, params = std::move(params)](const Series& y, std::span<double> out) {
-                op(y.values(), params, out);
-              },
+  return Call{[op, params = std::move(params)](const Series& y, std::span<double> out) { op(y.values(), params, out); },
               width, input, cost};
 }
 

@@ -24,11 +24,9 @@ std::vector<double> normal_equations(std::span<const std::span<const double>> co
                                      std::span<const double> response) {
   const std::size_t k = columns.size();
   for (const auto& col : columns)
-    if (col.size() != response.size())
-      throw std::invalid_argument("least_squares: column length mismatch");
+    if (col.size() != response.size()) throw std::invalid_argument("least_squares: column length mismatch");
   const std::size_t width = k + 1;
-  if (k != 0 && width > std::numeric_limits<std::size_t>::max() / sizeof(double) / k)
-    throw std::bad_alloc();
+  if (k != 0 && width > std::numeric_limits<std::size_t>::max() / sizeof(double) / k) throw std::bad_alloc();
   std::vector<double> aug(k * width);
   // X_i . X_j and X_j . X_i multiply the same pairs in the same order, so the
   // lower triangle is a copy of the upper one, bit for bit.

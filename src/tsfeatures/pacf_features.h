@@ -18,7 +18,6 @@ namespace tessaly {
 // freq >= 2 and the series is non-empty and finite. An empty series or one with
 // a NaN or infinity gives the first three as NaN and never seas_pacf. A value that
 // cannot be computed (series too short for the lag count) is NaN.
-std::vector<std::pair<std::string, double>> pacf_features(std::span<const double> y,
-                                                          std::optional<std::uint64_t> freq);
+std::vector<std::pair<std::string, double>> pacf_features(std::span<const double> y, std::optional<std::uint64_t> freq);
 
 }  // namespace tessaly

@@ -57,9 +57,8 @@ Expected<double> pp_test(std::span<const double> y) {
   const double sigma2 = s + (2.0 / npd) * w;
   const double lambda = (sigma2 - s) / 2.0;
   // n'^2 is an integer product converted once; it fits 64 bits for any n' < 2^32.
-  const double np2 = np < (std::uint64_t{1} << 32)
-                         ? static_cast<double>(static_cast<std::uint64_t>(np) * np)
-                         : npd * npd;
+  const double np2 =
+      np < (std::uint64_t{1} << 32) ? static_cast<double>(static_cast<std::uint64_t>(np) * np) : npd * npd;
   return npd * (rho - 1.0) - lambda / (c / np2);
 }
 

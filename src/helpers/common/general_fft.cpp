@@ -34,8 +34,7 @@ DftPlan::DftPlan(std::size_t n, bool inverse) : n_(n), inverse_(inverse) {
   auto* buf = reinterpret_cast<fftw_complex*>(buffer_);
   {
     std::lock_guard<std::mutex> lock(planner_mutex());
-    plan_ = fftw_plan_guru64_dft(1, &dim, 0, nullptr, buf, buf,
-                                 inverse_ ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
+    plan_ = fftw_plan_guru64_dft(1, &dim, 0, nullptr, buf, buf, inverse_ ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
   }
   if (plan_ == nullptr) {
     fftw_free(buffer_);

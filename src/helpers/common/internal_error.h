@@ -11,8 +11,7 @@ namespace tessaly {
 
 class InternalError : public std::logic_error {
  public:
-  explicit InternalError(const std::string& what,
-                         std::source_location where = std::source_location::current())
+  explicit InternalError(const std::string& what, std::source_location where = std::source_location::current())
       : std::logic_error(what), where_(where) {}
   const std::source_location& where() const noexcept { return where_; }
 
@@ -20,8 +19,7 @@ class InternalError : public std::logic_error {
   std::source_location where_;
 };
 
-inline void check(bool condition, const char* what,
-                  std::source_location where = std::source_location::current()) {
+inline void check(bool condition, const char* what, std::source_location where = std::source_location::current()) {
   if (!condition) throw InternalError(what, where);
 }
 

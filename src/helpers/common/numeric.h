@@ -15,7 +15,7 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Truncate toward zero and saturate: negative and NaN give 0, values at or above
 // 2^64 give the largest value. A plain cast would be undefined for those inputs.
 inline std::uint64_t to_unsigned_saturating(double v) {
-  if (!(v > 0.0)) return 0;                  // negative, zero and NaN
+  if (!(v > 0.0)) return 0;  // negative, zero and NaN
   if (v >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
   return static_cast<std::uint64_t>(v);
 }

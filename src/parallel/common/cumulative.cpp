@@ -10,7 +10,7 @@ namespace tessaly {
 namespace {
 
 constexpr std::size_t kValueSlot = std::numeric_limits<std::size_t>::max();  // the window's raw value
-constexpr std::size_t kMissing = kValueSlot - 1;                              // name absent: NaN
+constexpr std::size_t kMissing = kValueSlot - 1;                             // name absent: NaN
 
 // For one window's names: where each distinct name finds its (last) value.
 // kValueSlot stands for the window's raw value.

@@ -85,11 +85,9 @@ TEST(C22bDegenerate, FixedValues) {
       {"constant raw", c10, false, {N, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
       // z-scoring a constant gives NaN everywhere
       {"constant normalized", c10, true, {N, N, 0.0, 0.0, 0.0, N, 0.0, 0.0}},
-      {"constant normalized n=4", std::vector<double>(4, 2.0), true,
-       {N, N, 0.0, 0.0, 0.0, -0.0, 0.0, 0.0}},
+      {"constant normalized n=4", std::vector<double>(4, 2.0), true, {N, N, 0.0, 0.0, 0.0, -0.0, 0.0, 0.0}},
       // twelve window sizes, every fit error NaN: position 1 of 12
-      {"constant normalized n=32", c32, true,
-       {N, N, 1.0 / 12.0, 1.0 / 12.0, 0.0, N, 0.0, 0.0}},
+      {"constant normalized n=32", c32, true, {N, N, 1.0 / 12.0, 1.0 / 12.0, 0.0, N, 0.0, 0.0}},
       {"NaN", nan_mid, true, {N, N, N, N, N, N, N, 0.0}},
       {"NaN raw", nan_mid, false, {N, N, N, N, N, N, N, 0.0}},
       {"inf", inf_mid, true, {N, N, N, N, N, N, N, 0.0}},

@@ -62,16 +62,15 @@ TEST(CoTrev1NumTest, DegenerateAndHandComputed) {
 }
 
 TEST(CoEmbed2DistTest, DegenerateSeries) {
-  check_table(co_embed2_dist_tau_d_expfit_meandiff,
-              {
-                  {"empty", {}, true, kQNaN},
-                  {"one value", {3}, true, kQNaN},
-                  {"two values: one distance, no bins", {1, 2}, true, 0.0},
-                  {"NaN", {1, kQNaN, 3, 4}, false, kQNaN},
-                  {"inf", {1, kInf, 3, 4}, false, kQNaN},
-                  {"constant normalised: NaN distances", kConst4, true, kQNaN},
-                  {"constant raw: zero spread", kConst4, false, 0.0},
-              });
+  check_table(co_embed2_dist_tau_d_expfit_meandiff, {
+                                                        {"empty", {}, true, kQNaN},
+                                                        {"one value", {3}, true, kQNaN},
+                                                        {"two values: one distance, no bins", {1, 2}, true, 0.0},
+                                                        {"NaN", {1, kQNaN, 3, 4}, false, kQNaN},
+                                                        {"inf", {1, kInf, 3, 4}, false, kQNaN},
+                                                        {"constant normalised: NaN distances", kConst4, true, kQNaN},
+                                                        {"constant raw: zero spread", kConst4, false, 0.0},
+                                                    });
 }
 
 // Biased autocorrelation summed directly, for the interpolation check.
@@ -121,8 +120,7 @@ TEST(CoAutocorrFeaturesTest, ReferenceValuesOnNoiseAndWalk) {
 
 TEST(CoEmbed2DistTest, ShortSeriesUsesZeroDelay) {
   // n = 9 caps the delay at 0 whatever the autocorrelation.
-  EXPECT_DOUBLE_EQ(co_embed2_dist_tau_d_expfit_meandiff(lcg_noise(9, 3), false),
-                   0.83796227385540156);
+  EXPECT_DOUBLE_EQ(co_embed2_dist_tau_d_expfit_meandiff(lcg_noise(9, 3), false), 0.83796227385540156);
 }
 
 TEST(CoAutocorrFeaturesTest, NormalisedFeaturesIgnoreShiftAndScale) {
@@ -131,8 +129,7 @@ TEST(CoAutocorrFeaturesTest, NormalisedFeaturesIgnoreShiftAndScale) {
   EXPECT_EQ(co_firstmin_ac(y, true), co_firstmin_ac(z, true));
   EXPECT_NEAR(co_f1ecac(y, true), co_f1ecac(z, true), 1e-9);
   EXPECT_NEAR(co_trev_1_num(y, true), co_trev_1_num(z, true), 1e-9);
-  EXPECT_NEAR(co_embed2_dist_tau_d_expfit_meandiff(y, true),
-              co_embed2_dist_tau_d_expfit_meandiff(z, true), 1e-9);
+  EXPECT_NEAR(co_embed2_dist_tau_d_expfit_meandiff(y, true), co_embed2_dist_tau_d_expfit_meandiff(z, true), 1e-9);
 }
 
 TEST(CoAutocorrFeaturesTest, ExtremeFiniteValuesStayInBounds) {

@@ -16,8 +16,7 @@ namespace {
 
 // Every step literally, joint labels counted by scanning the (b + 1)^2 integer
 // edges: the reference for the direct-index count.
-double ami_by_edge_scan(const std::vector<double>& y, std::uint64_t b, std::size_t lag,
-                        bool normalize) {
+double ami_by_edge_scan(const std::vector<double>& y, std::uint64_t b, std::size_t lag, bool normalize) {
   const std::vector<double> w = normalize ? zscore(y) : y;
   const std::size_t n = w.size();
   const std::size_t len = n - lag;
@@ -58,15 +57,14 @@ double ami_by_edge_scan(const std::vector<double>& y, std::uint64_t b, std::size
 }
 
 TEST(CoHistogramAmiTest, DirectJointIndexMatchesEdgeScan) {
-  std::vector<std::vector<double>> inputs = {lcg_noise(97, 1), lcg_walk(150, 2),
-                                             scaled(lcg_noise(60, 3), 1e3, 1e17),
+  std::vector<std::vector<double>> inputs = {lcg_noise(97, 1), lcg_walk(150, 2), scaled(lcg_noise(60, 3), 1e3, 1e17),
                                              scaled(lcg_walk(60, 4), 1e16)};
   for (std::size_t s = 0; s < inputs.size(); ++s) {
     for (std::uint64_t b : {1u, 2u, 5u, 10u, 17u}) {
       for (std::size_t lag : {1u, 2u, 3u, 7u}) {
         for (bool normalize : {false, true}) {
-          SCOPED_TRACE("input " + std::to_string(s) + " b " + std::to_string(b) + " lag " +
-                       std::to_string(lag) + " normalize " + std::to_string(normalize));
+          SCOPED_TRACE("input " + std::to_string(s) + " b " + std::to_string(b) + " lag " + std::to_string(lag) +
+                       " normalize " + std::to_string(normalize));
           EXPECT_TRUE(same_double(histogram_ami_even(inputs[s], b, lag, normalize),
                                   ami_by_edge_scan(inputs[s], b, lag, normalize)));
         }

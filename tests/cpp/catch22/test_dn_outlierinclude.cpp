@@ -83,20 +83,22 @@ TEST(DnOutlierInclude, MatchesThresholdLoopOnRandomSeries) {
     const int kind = trial % 4;
     for (double& x : y) {
       const double z = normal(rng);
-      if (kind == 0) x = z;                                     // noise
-      else if (kind == 1) x = std::round(z * 100) / 100;        // two decimals
-      else if (kind == 2) x = small(rng);                       // heavy ties
-      else x = std::exp(1.5 * z) - 0.5;                         // skewed, both signs
+      if (kind == 0)
+        x = z;  // noise
+      else if (kind == 1)
+        x = std::round(z * 100) / 100;  // two decimals
+      else if (kind == 2)
+        x = small(rng);  // heavy ties
+      else
+        x = std::exp(1.5 * z) - 0.5;  // skewed, both signs
     }
-    if (trial % 9 == 0) y[n / 2] = 12.0;                        // a lone outlier
+    if (trial % 9 == 0) y[n / 2] = 12.0;  // a lone outlier
     for (bool normalize : {false, true}) {
       for (int sign : {1, -1}) {
-        SCOPED_TRACE(::testing::Message() << "trial " << trial << " normalize " << normalize
-                                          << " sign " << sign);
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " normalize " << normalize << " sign " << sign);
         const double want = literal_outlierinclude(y, normalize, sign, &empty_sets);
         const double got = dn_outlierinclude(y, normalize, sign);
-        EXPECT_TRUE(same_bits(want, got) || (std::isnan(want) && std::isnan(got)))
-            << want << " vs " << got;
+        EXPECT_TRUE(same_bits(want, got) || (std::isnan(want) && std::isnan(got))) << want << " vs " << got;
         ++cases;
       }
     }
@@ -120,12 +122,11 @@ TEST(DnOutlierInclude, MatchesThresholdLoopOnLongSeries) {
       }
       for (bool normalize : {false, true}) {
         for (int sign : {1, -1}) {
-          SCOPED_TRACE(::testing::Message() << "n " << n << " kind " << kind << " normalize "
-                                            << normalize << " sign " << sign);
+          SCOPED_TRACE(::testing::Message()
+                       << "n " << n << " kind " << kind << " normalize " << normalize << " sign " << sign);
           const double want = literal_outlierinclude(y, normalize, sign, &empty_sets);
           const double got = dn_outlierinclude(y, normalize, sign);
-          EXPECT_TRUE(same_bits(want, got) || (std::isnan(want) && std::isnan(got)))
-              << want << " vs " << got;
+          EXPECT_TRUE(same_bits(want, got) || (std::isnan(want) && std::isnan(got))) << want << " vs " << got;
         }
       }
     }
@@ -173,7 +174,10 @@ TEST(DnOutlierInclude, DegenerateSeries) {
       {{1, -inf, 3}, false, nan, nan, "negative infinity"},
       {{4, 4, 4}, false, 0.0, 0.0, "constant raw"},
       {{4, 4, 4}, true, nan, nan, "constant z-scored is all NaN"},
-      {{0.5, 2, 7, 1}, false, literal_outlierinclude({0.5, 2, 7, 1}, false, 1, &unused), 0.0,
+      {{0.5, 2, 7, 1},
+       false,
+       literal_outlierinclude({0.5, 2, 7, 1}, false, 1, &unused),
+       0.0,
        "all positive: -y never reaches 0.01"},
       {{0.001, 0.002, 0.003}, false, 0.0, 0.0, "maximum below 0.01"},
   };

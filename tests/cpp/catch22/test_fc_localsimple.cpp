@@ -45,8 +45,8 @@ TEST(C22bFcLocalSimple, TauresratMatchesDirectAutocorrelation) {
     const std::vector<double> y = random_walk(300, seed);
     std::vector<double> r(y.size() - 1);
     for (std::size_t i = 0; i + 1 < y.size(); ++i) r[i] = y[i + 1] - y[i];
-    const double expected = static_cast<double>(direct_first_zero(r, r.size())) /
-                            static_cast<double>(direct_first_zero(y, y.size()));
+    const double expected =
+        static_cast<double>(direct_first_zero(r, r.size())) / static_cast<double>(direct_first_zero(y, y.size()));
     // A random walk decorrelates slowly, its increments at once.
     EXPECT_LT(expected, 0.5);
     EXPECT_EQ(fc_localsimple_mean1_tauresrat(y, false), expected);
@@ -87,8 +87,8 @@ TEST(C22bFcLocalSimple, StderrHandComputed) {
 
   // Normalising rescales the residuals by the sample standard deviation.
   const std::vector<double> walk = random_walk(200, 9);
-  EXPECT_NEAR(fc_localsimple_mean3_stderr(walk, true),
-              fc_localsimple_mean3_stderr(walk, false) / sample_std(walk), 1e-12);
+  EXPECT_NEAR(fc_localsimple_mean3_stderr(walk, true), fc_localsimple_mean3_stderr(walk, false) / sample_std(walk),
+              1e-12);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ Reals direct_autocorr(const Reals& y) {
 }
 
 TEST(Autocorrelations, PaddedLengthAndWorkedExamples) {
-  const std::vector<std::pair<std::size_t, std::size_t>> sizes = {
-      {1, 2}, {2, 4}, {3, 8}, {4, 8}, {5, 16}, {16, 32}, {17, 64}};
+  const std::vector<std::pair<std::size_t, std::size_t>> sizes = {{1, 2},  {2, 4},   {3, 8},  {4, 8},
+                                                                  {5, 16}, {16, 32}, {17, 64}};
   for (auto [n, nfft] : sizes) {
     Reals y(n);
     for (std::size_t i = 0; i < n; ++i) y[i] = static_cast<double>(i * i % 7);
@@ -120,8 +120,8 @@ TEST(Autocorrelations, AgreeWithDirectSumsOnNoise) {
 
 // The transform and the autocorrelation steps written out on (re, im) pairs, the
 // step procedure's views as (array, offset), without the shared Complex operators.
-void literal_step(std::vector<Complex>& dst, std::size_t doff, std::vector<Complex>& src,
-                  std::size_t soff, std::size_t step, const std::vector<Complex>& tw) {
+void literal_step(std::vector<Complex>& dst, std::size_t doff, std::vector<Complex>& src, std::size_t soff,
+                  std::size_t step, const std::vector<Complex>& tw) {
   const std::size_t n = dst.size();
   if (step >= n) return;
   literal_step(src, soff, dst, doff, step * 2, tw);
@@ -182,8 +182,8 @@ TEST(Autocorrelations, BitIdenticalToTheStepByStepTransform) {
     const Reals got = autocorrelations(y);
     ASSERT_EQ(want.size(), got.size());
     for (std::size_t k = 0; k < want.size(); ++k) {
-      const bool same = std::memcmp(&want[k], &got[k], sizeof(double)) == 0 ||
-                        (std::isnan(want[k]) && std::isnan(got[k]));
+      const bool same =
+          std::memcmp(&want[k], &got[k], sizeof(double)) == 0 || (std::isnan(want[k]) && std::isnan(got[k]));
       EXPECT_TRUE(same) << k << ": " << want[k] << " vs " << got[k];
     }
   }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -244,14 +244,19 @@ double literal_periodicity(std::span<const double> y, bool normalize) {
   for (std::size_t i = 1; i + 2 <= len; ++i) {
     const double in = acov[i] - acov[i - 1];
     const double out = acov[i + 1] - acov[i];
-    if (in < 0 && out > 0) troughs.push_back(i);
-    else if (in > 0 && out < 0) peaks.push_back(i);
+    if (in < 0 && out > 0)
+      troughs.push_back(i);
+    else if (in > 0 && out < 0)
+      peaks.push_back(i);
   }
   for (std::size_t p : peaks) {
     std::size_t t = 0;
     bool found = false;
     for (std::size_t c : troughs)
-      if (c < p) { t = c; found = true; }
+      if (c < p) {
+        t = c;
+        found = true;
+      }
     if (!found || acov[p] < 0 || acov[p] - acov[t] < 0.01) continue;
     return static_cast<double>(p);
   }
@@ -266,10 +271,10 @@ TEST(C22bPeriodicity, EarlyStoppingSearchMatchesTheFullSearch) {
       std::vector<double> y(n);
       for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i);
-        y[i] = kind == 0 ? normal(rng)
-             : kind == 1 ? std::sin(t / 3.0) + 0.3 * normal(rng)
-             : kind == 2 ? 0.001 * normal(rng) + 0.002 * std::sin(t / 17.0)
-                         : std::round(normal(rng));
+        y[i] = kind == 0   ? normal(rng)
+               : kind == 1 ? std::sin(t / 3.0) + 0.3 * normal(rng)
+               : kind == 2 ? 0.001 * normal(rng) + 0.002 * std::sin(t / 17.0)
+                           : std::round(normal(rng));
       }
       for (bool normalize : {false, true}) {
         SCOPED_TRACE(testing::Message() << "n=" << n << " kind=" << kind << " normalize=" << normalize);

@@ -78,17 +78,16 @@ TEST(SbMotifThreeTest, Values) {
   const double p4 = 0.4, p2 = 0.2;
   // Labels 1 2 3 1 2 3: words 12, 23, 31, 12, 23 over n - 1 = 5.
   const double cycle = -(p4 * std::log(p4)) - (p4 * std::log(p4)) - (p2 * std::log(p2));
-  check_table(sb_motifthree_quantile_hh,
-              {
-                  {"empty", {}, true, kQNaN},
-                  {"one value", {1}, true, kQNaN},
-                  {"NaN", {1, kQNaN, 3}, true, kQNaN},
-                  {"inf", {1, kInf, 3}, false, kQNaN},
-                  {"constant normalised: nothing labelled", kConst5, true, 0.0},
-                  {"constant raw: one word of probability 1", kConst5, false, 0.0},
-                  {"noise", lcg_noise(300, 7), true, 2.195144134184547},
-                  {"walk", lcg_walk(300, 11), true, 1.4631497336153383},
-              });
+  check_table(sb_motifthree_quantile_hh, {
+                                             {"empty", {}, true, kQNaN},
+                                             {"one value", {1}, true, kQNaN},
+                                             {"NaN", {1, kQNaN, 3}, true, kQNaN},
+                                             {"inf", {1, kInf, 3}, false, kQNaN},
+                                             {"constant normalised: nothing labelled", kConst5, true, 0.0},
+                                             {"constant raw: one word of probability 1", kConst5, false, 0.0},
+                                             {"noise", lcg_noise(300, 7), true, 2.195144134184547},
+                                             {"walk", lcg_walk(300, 11), true, 1.4631497336153383},
+                                         });
   EXPECT_DOUBLE_EQ(sb_motifthree_quantile_hh(std::vector<double>{1, 2, 3, 1, 2, 3}, false), cycle);
   EXPECT_DOUBLE_EQ(sb_motifthree_quantile_hh(std::vector<double>{1, 2, 3, 1, 2, 3}, true), cycle);
   // Huge raw values: the unlabelled minimum just starts and ends no word.
@@ -104,10 +103,8 @@ TEST(SbTransitionMatrixTest, Values) {
   const std::vector<double> cycle = {1, 2, 3, 1, 2, 3, 1, 2, 3};
   EXPECT_NEAR(sb_transitionmatrix_3ac_sumdiagcov(cycle, false), 11.0 / 96.0, 1e-16);
   EXPECT_NEAR(sb_transitionmatrix_3ac_sumdiagcov(cycle, true), 11.0 / 96.0, 1e-16);
-  EXPECT_DOUBLE_EQ(sb_transitionmatrix_3ac_sumdiagcov(lcg_noise(300, 7), true),
-                   0.0019368496914553396);
-  EXPECT_DOUBLE_EQ(sb_transitionmatrix_3ac_sumdiagcov(lcg_walk(300, 11), true),
-                   0.07407407407407407);
+  EXPECT_DOUBLE_EQ(sb_transitionmatrix_3ac_sumdiagcov(lcg_noise(300, 7), true), 0.0019368496914553396);
+  EXPECT_DOUBLE_EQ(sb_transitionmatrix_3ac_sumdiagcov(lcg_walk(300, 11), true), 0.07407407407407407);
 }
 
 TEST(SbTransitionMatrixTest, DegenerateSeries) {
@@ -122,8 +119,7 @@ TEST(SbTransitionMatrixTest, DegenerateSeries) {
                   {"constant raw", kConst5, false, kQNaN},
                   {"signed zeros are equal", {0.0, -0.0, 0.0}, false, kQNaN},
                   {"raw near 1e17: minimum unlabelled", near_1e17, false, kQNaN},
-                  {"raw 1e300: autocorrelation overflows, no step", scaled(lcg_noise(50, 3), 1e300),
-                   false, kQNaN},
+                  {"raw 1e300: autocorrelation overflows, no step", scaled(lcg_noise(50, 3), 1e300), false, kQNaN},
               });
   // The same series normalised is ordinary.
   EXPECT_FALSE(std::isnan(sb_transitionmatrix_3ac_sumdiagcov(near_1e17, true)));

@@ -20,8 +20,7 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
 }
 
 using FeatureFn = double (*)(std::span<const double>, bool);
-const FeatureFn kBoth[] = {sc_fluctanal_2_dfa_50_1_2_logi_prop_r1,
-                           sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1};
+const FeatureFn kBoth[] = {sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1};
 
 TEST(C22bFluctAnal, FewerThanTwelveSizesGiveZero) {
   for (std::size_t n = 2; n <= 31; ++n) {

@@ -17,8 +17,7 @@ TEST(Cm16HistogramAmi, BinsAndLags) {
   // A square wave of period 6 shifted by 3 flips every value: joint cells (0, 1) with
   // probability 2/3 and (1, 0) with 1/3.
   const std::vector<double> square = {0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1};
-  EXPECT_NEAR(co_histogramami_even_2_3(square, false),
-              2.0 / 3.0 * std::log(1.5) + 1.0 / 3.0 * std::log(3.0), 1e-12);
+  EXPECT_NEAR(co_histogramami_even_2_3(square, false), 2.0 / 3.0 * std::log(1.5) + 1.0 / 3.0 * std::log(3.0), 1e-12);
 }
 
 TEST(Cm16HistogramAmi, ConstantAndShortSeries) {

@@ -15,8 +15,7 @@ namespace {
 using testing::uniform_series;
 
 // The measure over explicitly listed windows of length len starting at `starts`.
-double reference(const std::vector<double>& w, bool use_std, std::size_t len,
-                 const std::vector<std::size_t>& starts) {
+double reference(const std::vector<double>& w, bool use_std, std::size_t len, const std::vector<std::size_t>& starts) {
   std::vector<double> stats;
   for (std::size_t s : starts) {
     const std::span<const double> win(w.data() + s, len);
@@ -45,8 +44,7 @@ TEST(Cm16SlidingWindow, WindowGeometry) {
     SCOPED_TRACE(c.why);
     const auto y = uniform_series(c.m, 7 + c.m);
     const bool use_std = std::string_view(c.stat) == "std";
-    EXPECT_EQ(sy_slidingwindow(y, c.stat, "std", c.num_seg, c.inc_move, false),
-              reference(y, use_std, c.len, c.starts));
+    EXPECT_EQ(sy_slidingwindow(y, c.stat, "std", c.num_seg, c.inc_move, false), reference(y, use_std, c.len, c.starts));
   }
 }
 

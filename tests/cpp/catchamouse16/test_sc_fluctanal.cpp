@@ -135,8 +135,7 @@ TEST_F(ScFluctAnalDfa2, SecondSegmentStart) {
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i);
   // Two exact lines meeting at index 9: the split s = 10 fits with zero error.
   std::vector<double> kinked(20);
-  for (std::size_t i = 0; i < kinked.size(); ++i)
-    kinked[i] = i <= 9 ? a[i] : 9.0 + 5.0 * (a[i] - 9.0);
+  for (std::size_t i = 0; i < kinked.size(); ++i) kinked[i] = i <= 9 ? a[i] : 9.0 + 5.0 * (a[i] - 9.0);
   EXPECT_EQ(d::second_segment_start(a, kinked), 9u);
   // One exact line: every split error is 0, the earliest split wins.
   std::vector<double> line(20);

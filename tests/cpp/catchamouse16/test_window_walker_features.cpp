@@ -37,9 +37,7 @@ std::vector<double> concat(std::vector<double> a, const std::vector<double>& b) 
   return a;
 }
 
-bool same_bits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
-}
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 struct Case {
   const char* why;
@@ -62,10 +60,12 @@ void expect_cases(Feature f, const std::vector<Case>& cases) {
 // Every feature here survives degenerate and extreme input without crashing, and a
 // NaN anywhere gives NaN (the local-extrema spread gets there through its extrema).
 TEST(Cm16WindowWalkerContract, DegenerateInputNeverCrashesAndNanGivesNan) {
-  const Feature features[] = {sy_driftingmean50_min, st_localextrema_n100_diffmaxabsmin,
+  const Feature features[] = {sy_driftingmean50_min,
+                              st_localextrema_n100_diffmaxabsmin,
                               ph_walker_momentum_5_w_momentumzcross,
                               ph_walker_biasprop_05_01_sw_meanabsdiff,
-                              dn_removepoints_absclose_05_ac2rat, fc_looplocalsimple_mean_stderr_chn};
+                              dn_removepoints_absclose_05_ac2rat,
+                              fc_looplocalsimple_mean_stderr_chn};
   std::vector<std::vector<double>> odd = {{}, {1.0}, {1.0, -1.0}, std::vector<double>(300, 7.0)};
   for (std::size_t n : {3u, 12u, 50u, 100u, 250u}) {
     std::vector<double> huge = noise(n, n);
@@ -97,14 +97,13 @@ TEST(SyDriftingMean, WindowsAndTail) {
                    {"49 values are too few", ramp(1.0, 49), false, kNan},
                    {"one window: its mean over its variance", ramp(1.0, 50), false, first_window},
                    {"two windows, the smaller mean is the second; the 49-value tail is dropped",
-                    concat(concat(ramp(101.0, 50), ramp(1.0, 50)), std::vector<double>(49, -1e6)),
-                    false, first_window},
+                    concat(concat(ramp(101.0, 50), ramp(1.0, 50)), std::vector<double>(49, -1e6)), false, first_window},
                    {"constant positive: zero variance", std::vector<double>(60, 3.0), false, kInf},
                    {"constant negative", std::vector<double>(60, -2.0), false, -kInf},
                    {"all zero: 0 / 0", std::vector<double>(60, 0.0), false, kNan},
                    {"constant under normalize z-scores to NaN", std::vector<double>(60, 3.0), true, kNan},
-                   {"an infinity makes its window variance NaN",
-                    concat(ramp(1.0, 50), concat({kInf}, ramp(1.0, 49))), false, kNan},
+                   {"an infinity makes its window variance NaN", concat(ramp(1.0, 50), concat({kInf}, ramp(1.0, 49))),
+                    false, kNan},
                });
 }
 
@@ -148,8 +147,7 @@ TEST(StLocalExtrema, HundredWindows) {
                    {"n = 250: windows of 2, last 50 unused", n250, false, (1.0 + 4851.0) / 100.0},
                    {"all-zero last window: 99 windows", last_zero, false, 1.0},
                    {"-0.0 counts as zero", last_signed_zero, false, 1.0},
-                   {"a tiny value in the last window: 100 windows", last_not_zero, false,
-                    (99.0 + 1e-300) / 100.0},
+                   {"a tiny value in the last window: 100 windows", last_not_zero, false, (99.0 + 1e-300) / 100.0},
                    {"a NaN in a window", nan_in_window, false, kNan},
                    {"all zero: 99 windows of 0", std::vector<double>(300, 0.0), false, 0.0},
                    {"constant under normalize", std::vector<double>(300, 4.0), true, kNan},
@@ -168,8 +166,7 @@ TEST(PhWalker, MomentumZeroCrossings) {
                    {"the walker crosses: p2 = -1.6", {1.0, 2.0, -20.0}, false, 0.5},
                    {"a zero product is no crossing", {0.0, 1.0, 2.0}, false, 0.0},
                    {"p = 1, -1, -2.4, -3.04", {1.0, -1.0, 0.0, 0.0}, false, 1.0 / 3.0},
-                   {"constant under normalize: NaN products never count", std::vector<double>(10, 5.0),
-                    true, 0.0},
+                   {"constant under normalize: NaN products never count", std::vector<double>(10, 5.0), true, 0.0},
                    {"one value under normalize", {3.0}, true, kNan},
                });
 }

@@ -104,10 +104,10 @@ TEST(StatsOrder, MedianAndQuantile) {
 
   const std::vector<double> four = {4, 2, 3, 1};
   expect_same(2.5, quantile(four, 0.5));
-  expect_same(1, quantile(four, 0.1));     // below 0.5 / n
-  expect_same(1, quantile(four, 0.125));   // exactly 0.5 / n: h = 0
+  expect_same(1, quantile(four, 0.1));    // below 0.5 / n
+  expect_same(1, quantile(four, 0.125));  // exactly 0.5 / n: h = 0
   expect_same(4, quantile(four, 0.95));
-  expect_same(4, quantile(four, 0.875));   // exactly 1 - 0.5 / n: h = n - 1
+  expect_same(4, quantile(four, 0.875));  // exactly 1 - 0.5 / n: h = n - 1
   expect_same(1.5, quantile(four, 0.25));
   expect_same(3.5, quantile(four, 0.75));
   expect_same(2, quantile(std::vector<double>{3, 1, 2}, 0.5));  // lo = hi

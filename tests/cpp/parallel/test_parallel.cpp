@@ -16,18 +16,20 @@ namespace {
 TEST(WorkerPool, VisitsEveryIndexOnceEvenWhenNested) {
   constexpr std::size_t kOuter = 37, kInner = 53;
   std::vector<std::atomic<int>> hits(kOuter * kInner);
-  parallel_for(kOuter, [&](std::size_t i) {
-    parallel_for(kInner, [&](std::size_t j) { hits[i * kInner + j].fetch_add(1); });
-  });
+  parallel_for(kOuter,
+               [&](std::size_t i) { parallel_for(kInner, [&](std::size_t j) { hits[i * kInner + j].fetch_add(1); }); });
   for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
   parallel_for(0, [](std::size_t) { FAIL() << "no index for an empty range"; });
 }
 
 TEST(WorkerPool, RethrowsAWorkerFailureOnTheCaller) {
   EXPECT_THROW(parallel_for(100, [](std::size_t i) { check(i != 63, "boom"); }), InternalError);
-  EXPECT_THROW(parallel_for(10, [](std::size_t) { parallel_for(10, [](std::size_t j) {
-                              if (j == 7) throw std::out_of_range("inner");
-                            }); }),
+  EXPECT_THROW(parallel_for(10,
+                            [](std::size_t) {
+                              parallel_for(10, [](std::size_t j) {
+                                if (j == 7) throw std::out_of_range("inner");
+                              });
+                            }),
                std::out_of_range);
   EXPECT_GE(pool_threads(), 1u);
 }
@@ -62,8 +64,7 @@ TEST(Cumulative, ColumnsAreSortedBytewiseAndTheLastDuplicateWins) {
   const Table t = cumulative_extract(y, set, "VALUE");
   EXPECT_EQ(t.feature_names, (std::vector<std::string>{"A", "VALUE", "_x", "b"}));
   ASSERT_EQ(t.rows.size(), 3u);
-  for (std::size_t k = 0; k < 3; ++k)
-    EXPECT_EQ(t.rows[k], (std::vector<double>{k + 1.0, y[k], 3.0, 4.0}));
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t.rows[k], (std::vector<double>{k + 1.0, y[k], 3.0, 4.0}));
 
   // A value column named like a feature holds the feature.
   const Table clash = cumulative_extract(y, set, "A");

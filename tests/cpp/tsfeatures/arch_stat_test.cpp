@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "tsfeatures/arch_stat.h"
-#include "literal_solver.h"
 #include "ar_series_fixture.h"
+#include "literal_solver.h"
+#include "tsfeatures/arch_stat.h"
 
 namespace tessaly {
 namespace {
@@ -20,9 +20,7 @@ constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint64_t kHugeLags = std::numeric_limits<std::uint64_t>::max();
 
-std::span<const double> prefix(std::size_t n) {
-  return std::span<const double>(kArSeries).first(n);
-}
+std::span<const double> prefix(std::size_t n) { return std::span<const double>(kArSeries).first(n); }
 
 TEST(ArchStatTest, TooFewValuesForTheLagsGiveNaN) {
   const struct {

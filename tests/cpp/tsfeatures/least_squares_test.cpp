@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tsfeatures/least_squares.h"
 #include "literal_solver.h"
+#include "tsfeatures/least_squares.h"
 
 namespace tessaly {
 namespace {
@@ -130,7 +130,7 @@ TEST(LeastSquaresTest, MatchesLiteralSolveBitForBit) {
   const struct {
     std::size_t rows, cols;
     double offset, collinear;
-  } shapes[] = {{1, 1, 0.0, 0.0},   {5, 2, 3.0, 0.0},  {12, 4, 0.0, 0.0},  {30, 4, 50.0, 0.0},
+  } shapes[] = {{1, 1, 0.0, 0.0},    {5, 2, 3.0, 0.0}, {12, 4, 0.0, 0.0},   {30, 4, 50.0, 0.0},
                 {40, 7, 0.0, 0.999}, {9, 9, 1.0, 0.0}, {200, 13, 2.0, 0.9}, {64, 6, -7.0, 0.5}};
   std::size_t solved = 0;
   for (const auto& shape : shapes) {
@@ -139,8 +139,7 @@ TEST(LeastSquaresTest, MatchesLiteralSolveBitForBit) {
       std::vector<std::vector<double>> data(shape.cols, std::vector<double>(shape.rows));
       for (std::size_t i = 0; i < shape.cols; ++i)
         for (std::size_t t = 0; t < shape.rows; ++t)
-          data[i][t] = shape.offset + noise(gen) +
-                       (i > 0 ? shape.collinear * data[i - 1][t] : 0.0);
+          data[i][t] = shape.offset + noise(gen) + (i > 0 ? shape.collinear * data[i - 1][t] : 0.0);
       std::vector<double> v(shape.rows);
       for (double& x : v) x = shape.offset * 0.5 + noise(gen);
       const Columns cols(data.begin(), data.end());

@@ -19,8 +19,7 @@ struct LiteralFit {
 };
 
 // columns: k columns of N values; v: N values.
-inline LiteralFit literal_solve(const std::vector<std::vector<double>>& columns,
-                                const std::vector<double>& v) {
+inline LiteralFit literal_solve(const std::vector<std::vector<double>>& columns, const std::vector<double>& v) {
   const std::size_t k = columns.size();
   const std::size_t rows = v.size();
   std::vector<std::vector<double>> a(k, std::vector<double>(k + 1));

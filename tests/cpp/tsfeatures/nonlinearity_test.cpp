@@ -6,10 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "tsfeatures/nonlinearity.h"
-#include "literal_solver.h"
 #include "ar_series_fixture.h"
+#include "helpers/common/stats.h"
+#include "literal_solver.h"
+#include "tsfeatures/nonlinearity.h"
 
 namespace tessaly {
 namespace {
@@ -97,9 +97,7 @@ TEST(NonlinearityTest, MatchesLiteralRegressionsBitForBit) {
     ASSERT_TRUE(first.ok);
     const test::LiteralFit second = test::literal_solve({ones, a, a2, a3}, first.residuals);
     const double expected =
-        second.ok ? static_cast<double>(n) * std::log(first.ssr / second.ssr) * 10.0 /
-                        static_cast<double>(n)
-                  : kQNaN;
+        second.ok ? static_cast<double>(n) * std::log(first.ssr / second.ssr) * 10.0 / static_cast<double>(n) : kQNaN;
     const double got = nonlinearity(y);
     if (std::isnan(expected)) {
       EXPECT_TRUE(std::isnan(got));

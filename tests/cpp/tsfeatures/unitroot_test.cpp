@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ar_series_fixture.h"
 #include "tsfeatures/unitroot_kpss.h"
 #include "tsfeatures/unitroot_lags.h"
 #include "tsfeatures/unitroot_pp.h"
-#include "ar_series_fixture.h"
 
 namespace tessaly {
 namespace {
@@ -21,17 +21,14 @@ using test::kArSeries;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::span<const double> prefix(std::size_t n) {
-  return std::span<const double>(kArSeries).first(n);
-}
+std::span<const double> prefix(std::size_t n) { return std::span<const double>(kArSeries).first(n); }
 
 TEST(UnitRootLagCount, TruncatesFourthRootRule) {
   const struct {
     std::size_t n;
     std::uint64_t lags;
-  } cases[] = {{0, 0},    {1, 1},    {3, 1},    {4, 1},     {24, 2},    {40, 3},       {99, 3},
-               {100, 4},  {1000, 7}, {1599, 7}, {1600, 8},  {8099, 11}, {8100, 12},    {1000000, 40},
-               {SIZE_MAX, 82897}};
+  } cases[] = {{0, 0},    {1, 1},    {3, 1},    {4, 1},     {24, 2},    {40, 3},       {99, 3},          {100, 4},
+               {1000, 7}, {1599, 7}, {1600, 8}, {8099, 11}, {8100, 12}, {1000000, 40}, {SIZE_MAX, 82897}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(unitroot_lag_count(c.n), c.lags);
@@ -198,8 +195,7 @@ double literal_pp(const std::vector<double>& y) {
   const double s = ssr / static_cast<double>(np);
   const double sigma2 = s + (2.0 / static_cast<double>(np)) * w;
   const double lambda = (sigma2 - s) / 2.0;
-  return static_cast<double>(np) * (rho - 1.0) -
-         lambda / (c / static_cast<double>(np * np));
+  return static_cast<double>(np) * (rho - 1.0) - lambda / (c / static_cast<double>(np * np));
 }
 
 TEST(UnitRootLiteralReference, BothStatisticsMatchBitForBit) {
