@@ -1,7 +1,7 @@
 // co_histogramami and the first-turn lags of co_compareminami step by step, with the
 // shared routines as they stand: quantile per edge, bin_assign's linear scan,
-// count_by_edges over the m^2 integer edges. The references for the fast paths;
-// slow, so for short series.
+// count_by_edges over the m^2 integer edges and one whole co_histogramami per lag.
+// The references for the fast paths; slow, so for short series.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catch22/histcounts.h"
+#include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/co_histogramami.h"
 #include "helpers/common/stats.h"
 
@@ -53,23 +54,26 @@ inline double information(const std::vector<std::int32_t>& a, const std::vector<
   for (std::size_t k = 1; k <= m * m; ++k) joint_edges.push_back(static_cast<double>(k));
   const std::vector<std::int32_t> k = count_by_edges(joint, joint_edges);
 
+  // p[r][s] at p[r * w + s].
   const std::size_t w = m - 1;
-  std::vector<std::vector<double>> p(w, std::vector<double>(w));
   std::int64_t total = 0;
   for (std::size_t r = 0; r < w; ++r)
     for (std::size_t s = 0; s < w; ++s) total += k[r * m + s];
   if (total == 0) return std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> p(w * w);
   for (std::size_t r = 0; r < w; ++r)
-    for (std::size_t s = 0; s < w; ++s) p[r][s] = static_cast<double>(k[r * m + s]) / static_cast<double>(total);
+    for (std::size_t s = 0; s < w; ++s) p[r * w + s] = static_cast<double>(k[r * m + s]) / static_cast<double>(total);
   std::vector<double> p1(w, -0.0), p2(w, -0.0);
   for (std::size_t r = 0; r < w; ++r)
-    for (std::size_t s = 0; s < w; ++s) p1[r] += p[r][s];
+    for (std::size_t s = 0; s < w; ++s) p1[r] += p[r * w + s];
   for (std::size_t s = 0; s < w; ++s)
-    for (std::size_t r = 0; r < w; ++r) p2[s] += p[r][s];
+    for (std::size_t r = 0; r < w; ++r) p2[s] += p[r * w + s];
   double ami = -0.0;
   for (std::size_t s = 0; s < w; ++s)
-    for (std::size_t r = 0; r < w; ++r)
-      if (p[r][s] > 0 && p2[s] > 0 && p1[r] > 0) ami += std::log(p[r][s] / (p2[s] * p1[r])) * p[r][s];
+    for (std::size_t r = 0; r < w; ++r) {
+      const double prs = p[r * w + s];
+      if (prs > 0 && p2[s] > 0 && p1[r] > 0) ami += std::log(prs / (p2[s] * p1[r])) * prs;
+    }
   return ami;
 }
 
@@ -83,6 +87,24 @@ inline double co_histogramami(std::span<const double> y, std::size_t lag, Histog
   const std::vector<double> x2(y.begin() + static_cast<std::ptrdiff_t>(lag), y.end());
   const std::vector<double> e = edges(y, binning, b);
   return information(bin_assign(x1, e), bin_assign(x2, e), e.size());
+}
+
+inline std::vector<std::uint64_t> compareminami_turns(std::span<const double> y, HistogramAmiBinning binning) {
+  const std::uint64_t last = y.size() / 2;
+  std::vector<std::uint64_t> turns;
+  for (std::uint64_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
+    std::vector<double> a;
+    std::uint64_t turn = last;
+    for (std::uint64_t j = 0; j <= last; ++j) {
+      a.push_back(co_histogramami(y, j, binning, b));
+      if (j >= 2 && (a[j - 1] - a[j - 2]) * (a[j] - a[j - 1]) < 0) {
+        turn = j - 1;
+        break;
+      }
+    }
+    turns.push_back(turn);
+  }
+  return turns;
 }
 
 }  // namespace tessaly::literal
