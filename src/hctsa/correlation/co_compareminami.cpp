@@ -1,6 +1,8 @@
 #include "hctsa/correlation/co_compareminami.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include "helpers/common/internal_error.h"
 #include "helpers/common/numeric.h"
@@ -15,16 +17,26 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   std::vector<std::uint64_t> turns(kCompareMinAmiMaxBins - kCompareMinAmiMinBins + 1, last);
   // Otherwise every information value is NaN, and NaN never turns.
   if (n < 2 || !all_finite(v)) return turns;
+  check(n <= std::numeric_limits<std::uint32_t>::max(), "series too long to index");
 
-  // The edges and labels of the whole series depend on the bin count alone; every
-  // lag reads its pairs from the same labels.
-  const std::span<const double> sorted =
-      binning == HistogramAmiBinning::Quantiles ? y.shared().sorted() : std::span<const double>();
+  // The edges and labels of the whole series depend on the bin count alone: each
+  // bin count labels the series once (one merge along its ascending order) and
+  // every lag reads its pairs from those labels.
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return v[i] < v[j]; });
+  std::vector<double> sorted;
+  if (binning == HistogramAmiBinning::Quantiles) {
+    sorted.reserve(n);
+    for (const std::uint32_t i : order) sorted.push_back(v[i]);
+  }
+  const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
   std::vector<std::int32_t> labels(n);
+  histogram_ami::JointHistogram joint(kCompareMinAmiMaxBins + 1);
   for (std::uint32_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
-    const std::vector<double> e = histogram_ami::edges(v, sorted, binning, b);
-    histogram_ami::assign_labels(v, e, labels);
-    histogram_ami::JointHistogram joint(e.size());
+    const std::vector<double> e = histogram_ami::edges(source, binning, b);
+    histogram_ami::assign_labels_in_order(v, order, e, labels);
+    joint.resize(e.size());
     double before = kNaN;    // A[j - 2]
     double previous = kNaN;  // A[j - 1]
     for (std::uint64_t j = 0; j <= last; ++j) {

@@ -37,22 +37,38 @@ namespace histogram_ami {
 // Joint labels (a - 1) * m + c are 32-bit; more edges than this would overflow them.
 inline constexpr std::size_t kMaxEdges = 46340;
 
-// Edges from the whole series y (finite, non-empty); `sorted` is y in ascending order
-// (read for Quantiles only).
-std::vector<double> edges(std::span<const double> y, std::span<const double> sorted, HistogramAmiBinning binning,
-                          std::uint64_t bins);
+// What the edges read from the whole series.
+struct EdgeSource {
+  double lo;                       // min y
+  double hi;                       // max y
+  std::span<const double> sorted;  // y ascending; read for Quantiles only
+};
+
+// The range of y (finite, non-empty) and its ascending sort.
+EdgeSource edge_source(std::span<const double> y, std::span<const double> sorted);
+
+std::vector<double> edges(const EdgeSource& y, HistogramAmiBinning binning, std::uint64_t bins);
 
 // Exactly bin_assign(y, edges): the smallest j with y[i] < edges[j], 0 when none.
 void assign_labels(std::span<const double> y, std::span<const double> edges, std::span<std::int32_t> labels);
 
+// The same labels for a finite y, visited in ascending order: `order` lists the
+// positions of y by ascending value (ties in any order).
+void assign_labels_in_order(std::span<const double> y, std::span<const std::uint32_t> order,
+                            std::span<const double> edges, std::span<std::int32_t> labels);
+
 // The joint histogram of label pairs under m edges (2 <= m <= kMaxEdges), reused
-// across lags: each call clears only what it touched.
+// across lags and bin counts: each call clears what it touched.
 class JointHistogram {
  public:
-  explicit JointHistogram(std::size_t m);
+  explicit JointHistogram(std::size_t m) { resize(m); }
 
-  // The information of the pairs (labels[l], labels[l + lag]), l < labels.size() - lag;
-  // lag < labels.size(). NaN when no pair lands in the count matrix.
+  // Readies the histogram for labels under m edges.
+  void resize(std::size_t m);
+
+  // The information of the pairs (labels[l], labels[l + lag]), l < labels.size() - lag,
+  // for labels in 0 ... m - 1 and lag < labels.size(). NaN when no pair lands in the
+  // count matrix.
   double information(std::span<const std::int32_t> labels, std::size_t lag);
 
  private:
@@ -62,14 +78,12 @@ class JointHistogram {
     double p;
   };
 
-  std::size_t m_;
-  std::size_t words_;      // bitmap words per column of the count matrix
-  std::uint32_t stride_;   // counts per column (words_ * 64)
-  std::uint32_t dropped_;  // where pairs outside the count matrix are counted
+  std::size_t m_ = 0;
+  unsigned shift_ = 0;  // the pair (a, c) is counted at (c << shift_) + a
   std::vector<std::uint32_t> count_;
   std::vector<std::uint64_t> occupied_;  // one bit per entry of count_
-  std::vector<double> row_sum_;          // P1, by label of x1
-  std::vector<double> column_sum_;       // P2, by label of x2
+  std::vector<double> row_sum_;          // P1, by label of x1 minus 1
+  std::vector<double> column_sum_;       // P2, by label of x2 minus 1
   std::vector<Cell> cells_;              // occupied cells, s outer and r inner
 };
 

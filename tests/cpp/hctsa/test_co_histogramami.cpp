@@ -65,16 +65,16 @@ TEST(HctsaHistogramAmi, HandCasesAndDegenerateSeries) {
 
 TEST(HctsaHistogramAmi, StdEdgesWidenOnlyWhereTheDataReach) {
   const std::vector<double> inside = {-0.9, 0.2, 0.99, -0.3};
-  EXPECT_EQ(histogram_ami::edges(inside, {}, Binning::Std1, 4), linspace(-1, 1, 5));
+  EXPECT_EQ(histogram_ami::edges(histogram_ami::edge_source(inside, {}), Binning::Std1, 4), linspace(-1, 1, 5));
   const std::vector<double> high = {-0.9, 0.2, 3.0, -0.3};
   std::vector<double> expected = linspace(-1, 1, 5);
   expected.push_back(3.0 + 0.1);
-  EXPECT_EQ(histogram_ami::edges(high, {}, Binning::Std1, 4), expected);
+  EXPECT_EQ(histogram_ami::edges(histogram_ami::edge_source(high, {}), Binning::Std1, 4), expected);
   const std::vector<double> both = {-2.5, 2.5, 0.0};
   expected = linspace(-2, 2, 3);
   expected.insert(expected.begin(), -2.5 - 0.1);
   expected.push_back(2.5 + 0.1);
-  EXPECT_EQ(histogram_ami::edges(both, {}, Binning::Std2, 2), expected);
+  EXPECT_EQ(histogram_ami::edges(histogram_ami::edge_source(both, {}), Binning::Std2, 2), expected);
 }
 
 // The binary search must give bin_assign's answer for values on edges, between
@@ -91,18 +91,31 @@ TEST(HctsaHistogramAmi, LabelsEqualBinAssign) {
   };
   std::vector<double> values = {-2, -1.1, -1, -0.75, -0.5, -0.0, 0, 0.25, 0.5, 0.7, 1, 1.5, 2, 2.5, 3, 3.1, 4, kQNaN};
   for (double v : lcg_noise(200, 5)) values.push_back(v * 8.0);
+  // The merge along the ascending order takes finite values only.
+  std::vector<double> finite;
+  for (double v : values)
+    if (!std::isnan(v)) finite.push_back(v);
+  std::vector<std::uint32_t> order(finite.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return finite[i] < finite[j]; });
   for (std::size_t s = 0; s < edge_sets.size(); ++s) {
     SCOPED_TRACE(s);
     std::vector<std::int32_t> labels(values.size());
     histogram_ami::assign_labels(values, edge_sets[s], labels);
     EXPECT_EQ(labels, bin_assign(values, edge_sets[s]));
+    std::vector<std::int32_t> merged(finite.size());
+    histogram_ami::assign_labels_in_order(finite, order, edge_sets[s], merged);
+    EXPECT_EQ(merged, bin_assign(finite, edge_sets[s]));
   }
 }
 
 // The direct index of the joint counts against count_by_edges over 1 ... m^2, on
-// label sequences that hold every label, 0 (outside) and m - 1 (top) included.
+// label sequences that hold every label, 0 (outside) and m - 1 (top) included; one
+// histogram reshaped from size to size, as co_compareminami reuses it.
 TEST(HctsaHistogramAmi, DirectJointIndexEqualsEdgeScan) {
-  for (std::size_t m : {2u, 3u, 4u, 7u, 13u, 66u, 83u}) {
+  histogram_ami::JointHistogram joint(2);
+  for (std::size_t m : {2u, 3u, 4u, 7u, 13u, 66u, 83u, 64u, 5u, 65u}) {
+    joint.resize(m);
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
       const std::vector<double> u = lcg_noise(90, seed * 31 + m);
       std::vector<std::int32_t> labels;
@@ -113,7 +126,6 @@ TEST(HctsaHistogramAmi, DirectJointIndexEqualsEdgeScan) {
         if (seed == 4 && l == 2) l = static_cast<std::int32_t>(m - 1);
         labels.push_back(l);
       }
-      histogram_ami::JointHistogram joint(m);
       for (std::size_t lag : {0u, 1u, 2u, 5u, 40u, 89u}) {
         SCOPED_TRACE("m " + std::to_string(m) + " seed " + std::to_string(seed) + " lag " + std::to_string(lag));
         const std::vector<std::int32_t> a(labels.begin(), labels.end() - static_cast<std::ptrdiff_t>(lag));
@@ -135,7 +147,7 @@ TEST(HctsaHistogramAmi, EqualsLiteralStepsBitForBit) {
             std::stable_sort(v.begin(), v.end());
             return v;
           }();
-          EXPECT_EQ(histogram_ami::edges(s.y, sorted, binning, bins), literal_edges)
+          EXPECT_EQ(histogram_ami::edges(histogram_ami::edge_source(s.y, sorted), binning, bins), literal_edges)
               << s.why << " " << binning_name(binning) << " " << bins;
           // All lags from one call, each equal to the literal value at that lag.
           std::vector<double> out(n + 1);
