@@ -135,7 +135,7 @@ double JointHistogram::information(std::span<const std::int32_t> labels, std::si
     occupied_[k >> 6] &= ~(std::uint64_t{1} << (k & 63));
   };
 
-  // Every pair (a, c) at its own place first, then folded as the spec's count
+  // Every pair (a, c) at its own place first, then folded as the literal count
   // does it: count_by_edges of J = (a - 1) * m + c over the edges 1 ... m^2 counts J
   // at index max(J, 1) - 1, and C[r][s] is index r * m + s for s < m - 1. Worked
   // through the labels that gives C[a - 1][c - 1] when a, c >= 1; C[0][0] for J <= 1,
