@@ -26,10 +26,11 @@ constexpr std::uint32_t kHistogramAmiLags = 5;  // lags 1 ... 5
 
 constexpr Method kCompareMinAmiMethods[] = {kStd1, kQuantiles, kEven, kStd2};
 
-// Relative costs: one labelling and five joint histograms, against up to 79 bin
-// counts times the lags up to the first turn.
-constexpr std::uint32_t kHistogramAmiCost = 2;
-constexpr std::uint32_t kCompareMinAmiCost = 200;
+// Relative costs, about microseconds at n = 1000: one labelling and five joint
+// histograms, against 79 labellings and a joint histogram for every lag up to the
+// first turn of each.
+constexpr std::uint32_t kHistogramAmiCost = 40;
+constexpr std::uint32_t kCompareMinAmiCost = 5000;
 
 }  // namespace
 
