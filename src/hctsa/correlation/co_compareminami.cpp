@@ -32,7 +32,7 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   }
   const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
   std::vector<std::int32_t> labels(n);
-  histogram_ami::JointHistogram joint(kCompareMinAmiMaxBins + 1);
+  histogram_ami::JointHistogram joint(kCompareMinAmiMaxBins + 3);  // the most edges b bins get
   for (std::uint32_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
     const std::vector<double> e = histogram_ami::edges(source, binning, b);
     histogram_ami::assign_labels_in_order(v, order, e, labels);

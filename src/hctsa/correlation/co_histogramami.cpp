@@ -23,6 +23,7 @@ double quantile_of_sorted(std::span<const double> s, double p) {
   if (p > 1.0 - 0.5 / n) return s[count - 1];
   if (std::isnan(p)) return kNaN;
   const double h = p * n - 0.5;
+  // Rounding can put h a hair outside [0, n - 1] at the thresholds; the indices stay inside.
   const std::size_t lo = std::min(to_unsigned_saturating(std::floor(h)), count - 1);
   const std::size_t hi = std::min(to_unsigned_saturating(std::ceil(h)), count - 1);
   if (lo == hi) return s[lo];
@@ -125,7 +126,8 @@ void JointHistogram::resize(std::size_t m) {
 }
 
 double JointHistogram::information(std::span<const std::int32_t> labels, std::size_t lag) {
-  check(lag < labels.size() && labels.size() <= std::numeric_limits<std::int32_t>::max(), "lag beyond the series");
+  check(lag < labels.size(), "lag beyond the series");
+  check(labels.size() <= std::numeric_limits<std::int32_t>::max(), "series too long for 32-bit counts");
   const std::size_t pairs = labels.size() - lag;
   const std::int32_t* x1 = labels.data();
   const std::int32_t* x2 = labels.data() + lag;
