@@ -372,6 +372,11 @@ class Core {
   std::size_t size() const { return n_; }
   // Complex values of work space execute needs beside the data.
   std::size_t work_size() const { return bluestein_ ? inner_->size() + inner_->work_size() : n_; }
+  // Memory held, the inner transform's included.
+  std::size_t bytes() const {
+    const std::size_t values = twiddles_.size() + roots_.size() + chirp_.size() + kernel_.size();
+    return sizeof(Core) + values * sizeof(cd) + stages_.size() * sizeof(Stage) + (inner_ ? inner_->bytes() : 0);
+  }
   // Forward transform of data[0 .. n) in place, using work[0 .. work_size()).
   void forward(cd* data, cd* work) const;
 
@@ -481,34 +486,45 @@ void Core::mixed_forward(cd* data, cd* work) const {
 
 namespace {
 
-// Recently used cores, shared by plans of the same length. Bounded by count and by
-// length, so the cache never holds more than a few megabytes.
+// Recently used cores, shared by plans of the same length; the least recently used
+// are dropped beyond a memory budget. Plans keep their core alive on their own.
 class CoreCache {
  public:
   std::shared_ptr<const fft_detail::Core> get(std::size_t n) {
-    if (n > kLargest) return std::make_shared<const fft_detail::Core>(n);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (auto it = entries_.begin(); it != entries_.end(); ++it)
-        if ((*it)->size() == n) {
-          entries_.splice(entries_.begin(), entries_, it);
-          return entries_.front();
-        }
+      if (auto found = find(n)) return found;
     }
-    // Built outside the lock; a concurrent request for the same length may build its
-    // own, equal core.
+    // Built outside the lock, so that other lengths are served meanwhile.
     auto core = std::make_shared<const fft_detail::Core>(n);
+    if (core->bytes() > kBudget) return core;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (auto found = find(n)) return found;  // built concurrently by another thread
     entries_.push_front(core);
-    if (entries_.size() > kCapacity) entries_.pop_back();
+    bytes_ += core->bytes();
+    while (bytes_ > kBudget) {
+      bytes_ -= entries_.back()->bytes();
+      entries_.pop_back();
+    }
     return core;
   }
 
  private:
-  static constexpr std::size_t kCapacity = 8;
-  static constexpr std::size_t kLargest = std::size_t{1} << 16;
+  static constexpr std::size_t kBudget = std::size_t{16} << 20;
+
+  // Moves the entry for n to the front. Call with the lock held.
+  std::shared_ptr<const fft_detail::Core> find(std::size_t n) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if ((*it)->size() == n) {
+        entries_.splice(entries_.begin(), entries_, it);
+        return entries_.front();
+      }
+    return nullptr;
+  }
+
   std::mutex mutex_;
   std::list<std::shared_ptr<const fft_detail::Core>> entries_;
+  std::size_t bytes_ = 0;
 };
 
 std::shared_ptr<const fft_detail::Core> core_for(std::size_t n) {
@@ -524,21 +540,18 @@ cd unit_root(std::uint64_t t, std::uint64_t n) {
 }
 
 DftPlan::DftPlan(std::size_t n, bool inverse) : n_(n), inverse_(inverse), core_(core_for(n)) {
-  work_ = std::make_unique_for_overwrite<cd[]>(n_ + core_->work_size());
+  work_ = std::make_unique_for_overwrite<cd[]>(core_->work_size());
 }
 
 void DftPlan::execute(std::span<const cd> in, std::span<cd> out) {
   check(in.size() == n_ && out.size() == n_, "DftPlan::execute: size mismatch");
-  cd* data = work_.get();
+  // The transform runs in out (in place when in and out are the same storage).
+  if (in.data() != out.data()) std::copy(in.begin(), in.end(), out.begin());
   if (inverse_)
-    for (std::size_t i = 0; i < n_; ++i) data[i] = std::conj(in[i]);
-  else
-    std::copy(in.begin(), in.end(), data);
-  core_->forward(data, data + n_);
+    for (cd& v : out) v = std::conj(v);
+  core_->forward(out.data(), work_.get());
   if (inverse_)
-    for (std::size_t i = 0; i < n_; ++i) out[i] = std::conj(data[i]);
-  else
-    std::copy(data, data + n_, out.begin());
+    for (cd& v : out) v = std::conj(v);
 }
 
 std::vector<cd> dft(std::span<const cd> x, bool inverse) {

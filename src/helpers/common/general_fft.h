@@ -49,7 +49,8 @@ class DftPlan {
   std::size_t size() const { return n_; }
   bool inverse() const { return inverse_; }
 
-  // in.size() and out.size() must equal size(); in and out may alias.
+  // in.size() and out.size() must equal size(); in and out are either the same
+  // storage (an in-place transform) or do not overlap.
   void execute(std::span<const std::complex<double>> in, std::span<std::complex<double>> out);
 
  private:

@@ -91,23 +91,24 @@ TEST(GeneralFft, MatchesExtendedPrecisionDftAnyLength) {
 TEST(GeneralFft, PinnedBits) {
   // The transform's arithmetic is ours and fixed: these bits hold on every x86-64
   // processor. Lengths: tiny, every radix, primes above the direct-sum limit, the
-  // autocorrelation lengths, and one beyond the plan cache.
+  // autocorrelation lengths, and long ones that overflow the plan cache's budget.
   struct Pin {
     std::size_t n;
     std::uint64_t forward;
     std::uint64_t inverse;
   };
   const Pin pins[] = {
-      {1, 0x54717e3bc5443ead, 0x54717e3bc5443ead},     {2, 0xf826fbff2add2b1c, 0xf826fbff2add2b1c},
-      {3, 0xce922ad05ccee4e8, 0xe43cbbc2842ee6a8},     {5, 0xee557715be1ec452, 0x4c704522dca36c92},
-      {7, 0x000678557edcdcff, 0xdbe38e5290179b07},     {8, 0xa98a76db7dfcd59c, 0xacc52e1aab554a28},
-      {30, 0xa9db722b03aa4e6c, 0x2f68afb567c19664},    {97, 0x8c942b1194d50a8b, 0x05625e9401ba2841},
-      {997, 0x2b6af47e848959a7, 0xdd2d9be34d7b8036},   {1000, 0x95d915de37e24216, 0x674ec8c342261041},
-      {1024, 0xec6456f5438abb70, 0x5f357f2d5e3c9d4d},  {1155, 0x433ad1a5c6a23e65, 0x8c13930b57358446},
-      {2048, 0x773e875af5c7eef1, 0x9afc642d842cd675},  {4099, 0xcd8e3463a54a78f5, 0x87efe2fd1a0ae75c},
-      {16384, 0x4f0f25ce28847735, 0x4be13d738d98964c}, {1u << 17, 0xade82eaa89e1bc47, 0x5d373a5e8fa1da9b},
+      {1, 0x54717e3bc5443ead, 0x54717e3bc5443ead},        {2, 0xf826fbff2add2b1c, 0xf826fbff2add2b1c},
+      {3, 0xce922ad05ccee4e8, 0xe43cbbc2842ee6a8},        {5, 0xee557715be1ec452, 0x4c704522dca36c92},
+      {7, 0x000678557edcdcff, 0xdbe38e5290179b07},        {8, 0xa98a76db7dfcd59c, 0xacc52e1aab554a28},
+      {30, 0xa9db722b03aa4e6c, 0x2f68afb567c19664},       {97, 0x8c942b1194d50a8b, 0x05625e9401ba2841},
+      {997, 0x2b6af47e848959a7, 0xdd2d9be34d7b8036},      {1000, 0x95d915de37e24216, 0x674ec8c342261041},
+      {1024, 0xec6456f5438abb70, 0x5f357f2d5e3c9d4d},     {1155, 0x433ad1a5c6a23e65, 0x8c13930b57358446},
+      {2048, 0x773e875af5c7eef1, 0x9afc642d842cd675},     {4099, 0xcd8e3463a54a78f5, 0x87efe2fd1a0ae75c},
+      {16384, 0x4f0f25ce28847735, 0x4be13d738d98964c},    {1u << 17, 0xade82eaa89e1bc47, 0x5d373a5e8fa1da9b},
+      {1u << 19, 0x897d4aa265b4d6a7, 0x4917e820c351cc79}, {1u << 20, 0xb2e55981d299d784, 0x074d8521a06e9f89},
   };
-  // Twice, so that the second round takes evicted and cached plans alike.
+  // Twice, so that the second round takes evicted, cached and uncached plans alike.
   for (int round = 0; round < 2; ++round)
     for (const Pin& pin : pins) {
       const auto x = lcg_signal(pin.n, pin.n);
