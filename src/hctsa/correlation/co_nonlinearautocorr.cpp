@@ -16,18 +16,6 @@ std::size_t largest_lag(const NonlinearLags& lags) {
   return taus.empty() ? 0 : *std::max_element(taus.begin(), taus.end());
 }
 
-// p[j] = y[t + j] * y[t - lag_1 + j] * ... for j < n - t, formed a factor at a time
-// over the whole range: the same left-to-right order per element as multiplying
-// each product out in turn.
-void lagged_products(std::span<const double> y, const NonlinearLags& lags, std::size_t t, double* p) {
-  const std::size_t count = y.size() - t;
-  std::copy(y.begin() + static_cast<std::ptrdiff_t>(t), y.end(), p);
-  for (const std::uint8_t tau : lags.lags()) {
-    const double* lagged = y.data() + (t - tau);
-    for (std::size_t j = 0; j < count; ++j) p[j] *= lagged[j];
-  }
-}
-
 }  // namespace
 
 double co_nonlinearautocorr(std::span<const double> y, const NonlinearLags& lags, bool abs) {
@@ -35,10 +23,12 @@ double co_nonlinearautocorr(std::span<const double> y, const NonlinearLags& lags
   const std::size_t n = y.size();
   const std::size_t t = largest_lag(lags);
   if (t >= n) return kNaN;
-  std::vector<double> p(n - t);
-  lagged_products(y, lags, t, p.data());
   double sum = -0.0;
-  for (const double v : p) sum += abs ? std::fabs(v) : v;
+  for (std::size_t j = 0; j < n - t; ++j) {
+    double p = y[t + j];
+    for (const std::uint8_t tau : lags.lags()) p *= y[t - tau + j];
+    sum += abs ? std::fabs(p) : p;
+  }
   return sum / static_cast<double>(n - t);
 }
 
