@@ -66,7 +66,7 @@ void SortedCounts::reset(std::span<const double> s) {
   for (; b <= s.size(); ++b) start_[b] = static_cast<std::uint32_t>(s.size());
 }
 
-// A position near the first value not below u.
+// A position near the first value not below u: the start of u's bucket.
 inline std::size_t SortedCounts::guess(double u) const {
   const double t = (u - lo_) * scale_;
   if (!(t > 0.0)) return 0;
