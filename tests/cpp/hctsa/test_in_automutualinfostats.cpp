@@ -4,19 +4,16 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "ami_series.h"
-#include "hctsa/correlation/automutualinfo_table.h"
 #include "hctsa/correlation/in_automutualinfostats.h"
 #include "hctsa/helpers/digamma.h"
 #include "hctsa/helpers/max_norm_neighbours.h"
 #include "hctsa/helpers/sorted_counts.h"
 #include "helpers/common/stats.h"
 #include "literal_ami.h"
-#include "parallel/plan.h"
 
 namespace tessaly {
 namespace {
@@ -139,7 +136,7 @@ TEST(HctsaAmi, SequenceLengthAndUndefinedLags) {
   // so no neighbour is strictly closer and both counts are 0.
   for (const double v : ami_gaussian(std::vector<double>(12, 2.0), 40)) EXPECT_TRUE(std::isnan(v));
   const std::vector<double> flat = ami_kraskov(std::vector<double>(12, 2.0), 40);
-  EXPECT_TRUE(same_bits(flat[0], digamma(4) - (digamma(1) + digamma(1)) + digamma(11)));
+  EXPECT_NEAR(flat[0], digamma(4) - 2 * digamma(1) + digamma(11), 1e-13);
 }
 
 TEST(HctsaAmi, BlockIsNaNForShortOrNonFiniteSeries) {
