@@ -16,7 +16,7 @@
 #include "hctsa/correlation/co_histogramami.h"
 #include "helpers/common/stats.h"
 
-namespace tessaly::literal {
+namespace tessaly::histogram_literal {
 
 inline std::vector<double> edges(std::span<const double> y, HistogramAmiBinning binning, std::uint64_t b) {
   const double lo = *std::min_element(y.begin(), y.end());
@@ -107,4 +107,4 @@ inline std::vector<std::uint64_t> compareminami_turns(std::span<const double> y,
   return turns;
 }
 
-}  // namespace tessaly::literal
+}  // namespace tessaly::histogram_literal

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ami_series.h"
 #include "histogram_ami_literal.h"
+#include "histogram_ami_series.h"
 
 namespace tessaly {
 namespace {
+
+using histogram_ami_test::histogram_series;
+using histogram_ami_test::NamedSeries;
 
 using Binning = HistogramAmiBinning;
 constexpr std::size_t kTurns = kCompareMinAmiMaxBins - kCompareMinAmiMinBins + 1;  // 79
@@ -26,11 +29,11 @@ std::vector<double> statistics(const std::vector<std::uint64_t>& turns) {
 // as one literal co_histogramami per lag and bin count.
 TEST(HctsaCompareMinAmi, TurnsEqualOneLiteralEstimatePerLag) {
   for (const std::size_t n : {3u, 12u, 36u}) {
-    for (const NamedSeries& s : ami_series(n, 100 + n)) {
+    for (const NamedSeries& s : histogram_series(n, 100 + n)) {
       if (n > 12 && s.why == "constant") continue;  // no turn: every lag, slowly
       for (const Binning binning : {Binning::Std1, Binning::Std2, Binning::Even, Binning::Quantiles}) {
         SCOPED_TRACE(s.why + " n " + std::to_string(n) + " binning " + std::to_string(static_cast<int>(binning)));
-        EXPECT_EQ(compareminami_turns(s.y, binning), literal::compareminami_turns(s.y, binning));
+        EXPECT_EQ(compareminami_turns(s.y, binning), histogram_literal::compareminami_turns(s.y, binning));
       }
     }
   }

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "ami_series.h"
 #include "catch22/histcounts.h"
 #include "histogram_ami_literal.h"
+#include "histogram_ami_series.h"
 
 namespace tessaly {
 namespace {
+
+using histogram_ami_test::histogram_series;
+using histogram_ami_test::NamedSeries;
 
 using Binning = HistogramAmiBinning;
 constexpr Binning kBinnings[] = {Binning::Std1, Binning::Std2, Binning::Even, Binning::Quantiles};
@@ -59,7 +62,7 @@ TEST(HctsaHistogramAmi, HandCasesAndDegenerateSeries) {
     SCOPED_TRACE(c.why);
     const double got = co_histogramami_at(c.y, c.lag, c.binning, c.bins);
     EXPECT_TRUE(same_double(got, c.expected)) << got;
-    EXPECT_TRUE(same_double(got, literal::co_histogramami(c.y, c.lag, c.binning, c.bins))) << got;
+    EXPECT_TRUE(same_double(got, histogram_literal::co_histogramami(c.y, c.lag, c.binning, c.bins))) << got;
   }
 }
 
@@ -130,7 +133,7 @@ TEST(HctsaHistogramAmi, DirectJointIndexEqualsEdgeScan) {
         SCOPED_TRACE("m " + std::to_string(m) + " seed " + std::to_string(seed) + " lag " + std::to_string(lag));
         const std::vector<std::int32_t> a(labels.begin(), labels.end() - static_cast<std::ptrdiff_t>(lag));
         const std::vector<std::int32_t> c(labels.begin() + static_cast<std::ptrdiff_t>(lag), labels.end());
-        EXPECT_TRUE(same_double(joint.information(labels, lag), literal::information(a, c, m)));
+        EXPECT_TRUE(same_double(joint.information(labels, lag), histogram_literal::information(a, c, m)));
       }
     }
   }
@@ -138,10 +141,10 @@ TEST(HctsaHistogramAmi, DirectJointIndexEqualsEdgeScan) {
 
 TEST(HctsaHistogramAmi, EqualsLiteralStepsBitForBit) {
   for (const std::size_t n : {2u, 3u, 17u, 64u}) {
-    for (const NamedSeries& s : ami_series(n, n)) {
+    for (const NamedSeries& s : histogram_series(n, n)) {
       for (const Binning binning : kBinnings) {
         for (const std::uint64_t bins : {1u, 2u, 3u, 4u, 5u, 8u, 10u, 31u, 80u}) {
-          const std::vector<double> literal_edges = literal::edges(s.y, binning, bins);
+          const std::vector<double> literal_edges = histogram_literal::edges(s.y, binning, bins);
           const std::vector<double> sorted = [&] {
             std::vector<double> v = s.y;
             std::stable_sort(v.begin(), v.end());
@@ -155,7 +158,7 @@ TEST(HctsaHistogramAmi, EqualsLiteralStepsBitForBit) {
           for (std::size_t lag = 0; lag <= n; ++lag) {
             SCOPED_TRACE(s.why + " n " + std::to_string(n) + " " + binning_name(binning) + " bins " +
                          std::to_string(bins) + " lag " + std::to_string(lag));
-            const double expected = literal::co_histogramami(s.y, lag, binning, bins);
+            const double expected = histogram_literal::co_histogramami(s.y, lag, binning, bins);
             EXPECT_TRUE(same_double(out[lag], expected)) << out[lag] << " vs " << expected;
             if (lag % 5 == 1) {
               EXPECT_TRUE(same_double(co_histogramami_at(s.y, lag, binning, bins), expected));

@@ -68,11 +68,11 @@ void literal_entries(const std::vector<double>& z) {
                                          HistogramAmiBinning::Even, HistogramAmiBinning::Quantiles};
   for (const HistogramAmiBinning m : methods)
     for (const std::uint64_t bins : {2u, 5u, 10u})
-      for (std::size_t lag = 1; lag <= 5; ++lag) sink += literal::co_histogramami(z, lag, m, bins);
+      for (std::size_t lag = 1; lag <= 5; ++lag) sink += histogram_literal::co_histogramami(z, lag, m, bins);
   std::vector<double> out(kCompareMinAmiStatistics.size());
   for (const HistogramAmiBinning m : methods)
     for (std::size_t statistic = 0; statistic < out.size(); ++statistic)
-      compareminami_statistics(literal::compareminami_turns(z, m), out);
+      compareminami_statistics(histogram_literal::compareminami_turns(z, m), out);
   EXPECT_FALSE(std::isinf(sink + out[0]));
 }
 
