@@ -26,11 +26,12 @@ constexpr std::uint32_t kHistogramAmiLags = 5;  // lags 1 ... 5
 
 constexpr Method kCompareMinAmiMethods[] = {kStd1, kQuantiles, kEven, kStd2};
 
-// Relative costs, about microseconds at n = 1000: one labelling and five joint
-// histograms, against 79 labellings and a joint histogram for every lag up to the
-// first turn of each.
+// Cost hints on the scale of the automutual-information blocks: a CompareMinAmi
+// method (79 labellings, a joint histogram for every lag up to each first turn)
+// takes about as long as a 40-lag Kraskov block, 3 to 15 ms at n = 1000; a
+// histogram call (one labelling, five joint histograms) about 200 times less.
 constexpr std::uint32_t kHistogramAmiCost = 40;
-constexpr std::uint32_t kCompareMinAmiCost = 5000;
+constexpr std::uint32_t kCompareMinAmiCost = 8000;
 
 }  // namespace
 
