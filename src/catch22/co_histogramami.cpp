@@ -6,7 +6,6 @@
 
 #include "catch22/histcounts.h"
 #include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
 
 namespace tessaly {
 
@@ -18,11 +17,10 @@ constexpr std::uint64_t kMaxBins = 46339;
 
 }  // namespace
 
-double histogram_ami_even(std::span<const double> y, std::uint64_t bins, std::uint64_t lag, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || lag >= n) return kNaN;
+double histogram_ami_even(std::span<const double> w, std::uint64_t bins, std::uint64_t lag) {
+  const std::size_t n = w.size();
+  if (lag >= n) return kNaN;
   if (bins == 0 || bins > kMaxBins) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
   const std::size_t len = n - lag;
   const std::span<const double> x1(w.data(), len);
   const std::span<const double> x2(w.data() + lag, len);
@@ -90,8 +88,8 @@ double histogram_ami_even(std::span<const double> y, std::uint64_t bins, std::ui
   return ami;
 }
 
-double co_histogramami_even_2_5(std::span<const double> y, bool normalize) {
-  return histogram_ami_even(y, 5, 2, normalize);
+void co_histogramami_even(const Series& y, const HistAmiParams& p, std::span<double> out) {
+  out[0] = all_finite(y.given()) ? histogram_ami_even(y.values(), p.bins, p.lag) : kNaN;
 }
 
 }  // namespace tessaly

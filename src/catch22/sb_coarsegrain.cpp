@@ -2,23 +2,18 @@
 
 #include <array>
 #include <cstddef>
-#include <stdexcept>
 
+#include "helpers/common/internal_error.h"
 #include "helpers/common/stats.h"
 
 namespace tessaly {
 
-void sb_coarse_grain(std::span<const double> x, std::string_view method, std::span<std::uint64_t> labels) {
-  if (method != "quantile") {
-    throw std::logic_error("ERROR in sb_coarse_grain: unknown coarse-graining method");
-  }
-  if (labels.size() != x.size()) {
-    throw std::logic_error("sb_coarse_grain: label array length differs from series length");
-  }
+void sb_coarse_grain(std::span<const double> x, std::span<const double> sorted, std::span<std::uint64_t> labels) {
+  check(labels.size() == x.size() && sorted.size() == x.size(), "sb_coarse_grain: arrays of different lengths");
   constexpr std::size_t kGroups = 3;
   std::array<double, kGroups + 1> th{};
   for (std::size_t k = 0; k <= kGroups; ++k) {
-    th[k] = quantile(x, static_cast<double>(k) / 3.0);
+    th[k] = quantile_of_sorted(sorted, static_cast<double>(k) / 3.0);
   }
   th[0] = th[0] - 1.0;
 

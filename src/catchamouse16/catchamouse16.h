@@ -2,7 +2,6 @@
 #pragma once
 
 #include "catchamouse16/co_addnoise.h"
-#include "catchamouse16/co_histogramami_even.h"
 #include "catchamouse16/co_nonlinearautocorr.h"
 #include "catchamouse16/co_translateshape.h"
 #include "catchamouse16/dn_removepoints.h"

@@ -18,7 +18,7 @@ std::vector<double> sorted_copy(std::span<const double> x) {
 
 // Linear interpolation on an ascending series s (non-empty, NaN-free); the k-th
 // value sits at probability (k + 0.5) / n.
-double quantile_sorted(const std::vector<double>& s, double p) {
+double interpolate_sorted(std::span<const double> s, double p) {
   const std::size_t count = s.size();
   const double n = static_cast<double>(count);
   if (p < 0.5 / n) return s[0];
@@ -88,7 +88,7 @@ double mean_by_kind(std::span<const double> x, std::optional<std::string_view> k
   if (k == "midhinge") {
     if (x.empty()) return kNaN;
     const std::vector<double> s = sorted_copy(x);
-    return (quantile_sorted(s, 0.75) + quantile_sorted(s, 0.25)) * 0.5;
+    return (interpolate_sorted(s, 0.75) + interpolate_sorted(s, 0.25)) * 0.5;
   }
   if (k == "iqm") return interquartile_mean(x);
   return sum(x) / n;
@@ -132,7 +132,20 @@ double series_median(std::span<const double> x) {
 double quantile(std::span<const double> x, double p) {
   if (has_nan(x)) return kNaN;
   if (x.empty()) return kNaN;
-  return quantile_sorted(sorted_copy(x), p);
+  return interpolate_sorted(sorted_copy(x), p);
+}
+
+std::vector<double> sort_nan_last(std::span<const double> x) {
+  std::vector<double> s(x.begin(), x.end());
+  // A total order (NaN last) keeps the sort well defined on any input; without NaN
+  // it is the plain ascending order.
+  std::stable_sort(s.begin(), s.end(), [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
+  return s;
+}
+
+double quantile_of_sorted(std::span<const double> sorted, double p) {
+  if (sorted.empty() || std::isnan(sorted.back())) return kNaN;
+  return interpolate_sorted(sorted, p);
 }
 
 // Ties go to the smallest of the most frequent values, so the result never depends

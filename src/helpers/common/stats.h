@@ -23,6 +23,10 @@ std::vector<double> zscore(std::span<const double> x);
 double series_median(std::span<const double> x);
 // NaN for an empty series.
 double quantile(std::span<const double> x, double p);
+// Stable ascending sort of a copy of x, NaN after every number.
+std::vector<double> sort_nan_last(std::span<const double> x);
+// quantile(x, p) from sort_nan_last(x).
+double quantile_of_sorted(std::span<const double> sorted, double p);
 // 0 for an empty sequence; ties go to the smallest value.
 std::int32_t int_mode(std::span<const std::int32_t> v);
 std::vector<double> first_differences(std::span<const double> x);

@@ -1,26 +1,25 @@
-// Expanding-window extraction: a feature set evaluated on every prefix of a series.
+// Expanding-window extraction: a plan evaluated on every prefix of a series.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "parallel/common/feature_list.h"
+#include "parallel/plan.h"
 
 namespace tessaly {
 
-struct Table {
+struct CumulativeTable {
   std::vector<std::string> feature_names;
   std::vector<std::vector<double>> rows;
 };
 
-using WindowSet = std::function<Evaluation(std::span<const double> window)>;
-
-// Row k describes series[0..k] next to series[k] under value_column. Columns are
-// the names of the first window sorted bytewise; a name that occurs more than once
-// in a window keeps its last value, so a value column named like a feature holds
-// the feature.
-Table cumulative_extract(std::span<const double> series, const WindowSet& set, const std::string& value_column);
+// Row k describes series[0..k]: the plan's outputs on that prefix (normalised, when
+// asked, as the plan's family does it, on the prefix alone) next to series[k] under
+// value_column. Columns are the names sorted bytewise; a name that occurs more than
+// once keeps its last value, so a value column named like a feature holds the
+// feature. The windows run on the worker pool, each window's calls nested in them.
+CumulativeTable cumulative_extract(const Plan& plan, std::span<const double> series, bool normalize,
+                                   const std::string& value_column);
 
 }  // namespace tessaly

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -53,7 +54,6 @@ inline bool same_double(double a, double b) {
 
 // A table of (why, series, normalize, expected) cases for one feature, compared with
 // same_double.
-using Feature = double (*)(std::span<const double>, bool);
 
 struct Case {
   std::string why;
@@ -62,7 +62,7 @@ struct Case {
   double expected;
 };
 
-inline void check_table(Feature f, const std::vector<Case>& cases) {
+inline void check_table(const std::function<double(std::span<const double>, bool)>& f, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = f(c.y, c.normalize);

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "catch22/in_automutualinfostats.h"
 #include "lcg_series.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature in_automutualinfostats_40_gaussian_fmmi = catch22_feature("IN_AutoMutualInfoStats_40_gaussian_fmmi");
 
 TEST(InAutoMutualInfoFmmiTest, LagBoundAndDegenerateSeries) {
   struct Case {

@@ -1,5 +1,3 @@
-#include "catchamouse16/co_addnoise.h"
-
 #include <gtest/gtest.h>
 
 #include <gsl/gsl_randist.h>
@@ -8,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,9 +14,12 @@
 #include "catch22/co_histogramami.h"
 #include "helpers/common/stats.h"
 #include "shape_info_series.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature co_addnoise_1_even_10_ami_at_10 = catchamouse16_feature("CO_AddNoise_1_Even_10_AMI_At_10");
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
@@ -69,7 +71,9 @@ double addnoise_reference(const std::vector<double>& y, bool normalize) {
   EXPECT_EQ(k, 17u);
   std::vector<double> q(w.size());
   for (std::size_t i = 0; i < q.size(); ++i) q[i] = levels[k] * e[i] + w[i];
-  return histogram_ami_even(q, 10, 1, false);
+  for (double v : q)
+    if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+  return histogram_ami_even(q, 10, 1);
 }
 
 TEST(Cm16AddNoise, MatchesStepByStepReference) {
@@ -88,7 +92,7 @@ TEST(Cm16AddNoise, NoiseOfUnitLevelMasksStructure) {
   // A slow z-scored sine is highly predictable at lag 1; noise of standard deviation
   // about 1 removes much, but not all, of that information.
   const auto y = sine(400, 40.0);
-  const double clean = histogram_ami_even(y, 10, 1, true);
+  const double clean = histogram_ami_even(zscore(y), 10, 1);
   const double noisy = co_addnoise_1_even_10_ami_at_10(y, true);
   EXPECT_GT(noisy, 0.0);
   EXPECT_LT(noisy, 0.5 * clean);

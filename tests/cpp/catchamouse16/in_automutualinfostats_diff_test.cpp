@@ -1,14 +1,16 @@
-#include "catchamouse16/in_automutualinfostats_diff.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "shape_info_series.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature in_automutualinfostats_diff_20_gaussian_ami8 =
+    catchamouse16_feature("IN_AutoMutualInfoStats_diff_20_gaussian_ami8");
 
 // The series whose differences are d, starting at 0.
 std::vector<double> integrate(const std::vector<double>& d) {

@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "helpers/common/stats.h"
+#include "parallel/plan.h"
 #include "shape_info_series.h"
 
 namespace tessaly {
 namespace {
 
 using testing::uniform_series;
+
+// The measure as sy_slidingwindow_f computes it: names read, then the operation run
+// as a single feature; NaN for names it does not know.
+double sy_slidingwindow(const std::vector<double>& y, const char* window_stat, const char* across,
+                        std::uint64_t num_seg, std::uint64_t inc_move, bool normalize) {
+  const auto params = sliding_window_params(window_stat, across, num_seg, inc_move);
+  if (!params) return NAN;
+  return evaluate_call(make_call(&tessaly::sy_slidingwindow, *params, 1, Input::OwnZscore), y, normalize)[0];
+}
 
 // The measure over explicitly listed windows of length len starting at `starts`.
 double reference(const std::vector<double>& w, bool use_std, std::size_t len, const std::vector<std::size_t>& starts) {

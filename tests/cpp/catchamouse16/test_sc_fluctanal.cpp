@@ -10,35 +10,23 @@
 
 #include <gsl/gsl_multifit.h>
 
-#include "catchamouse16/gsl_setup.h"
 #include "catchamouse16/sc_fluctanal.h"
+#include "helpers/fluctuation.h"
+#include "helpers/gsl.h"
 #include "lcg_noise.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
 
 namespace d = dfa_detail;
 
+const Feature sc_fluctanal_2_dfa_50_2_logi_r2_se2 = catchamouse16_feature("SC_FluctAnal_2_DFA_50_2_Logi_R2_SE2");
+
 class ScFluctAnalDfa2 : public ::testing::Test {
  protected:
   void SetUp() override { init_gsl(); }
 };
-
-TEST_F(ScFluctAnalDfa2, WindowSizes) {
-  std::vector<std::uint64_t> five_to_sixteen;
-  for (std::uint64_t t = 5; t <= 16; ++t) five_to_sixteen.push_back(t);
-  EXPECT_EQ(d::window_sizes(32), five_to_sixteen);
-  EXPECT_EQ(d::window_sizes(31).size(), 11u);
-  const auto hundred = d::window_sizes(100);
-  EXPECT_EQ(hundred.size(), 35u);
-  EXPECT_EQ(hundred.front(), 5u);
-  EXPECT_EQ(hundred.back(), 50u);
-  const auto thousand = d::window_sizes(1000);
-  EXPECT_EQ(thousand.size(), 48u);
-  EXPECT_EQ(thousand.front(), 5u);
-  EXPECT_EQ(thousand.back(), 500u);
-  for (std::size_t n : {0u, 1u}) EXPECT_EQ(d::window_sizes(n).size(), 1u) << n;
-}
 
 // Residual sum of squares of per-window quadratics, fitted by GSL's linear least
 // squares (an independent solver).
@@ -104,7 +92,7 @@ TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLiteralElimination) {
   for (std::size_t n : {32u, 257u, 5000u}) {
     std::vector<double> profile = noise(n, n + 11);
     for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
-    for (std::uint64_t tau : d::window_sizes(n)) {
+    for (std::uint64_t tau : fluctuation_window_sizes(n)) {
       SCOPED_TRACE(tau);
       const double got = d::quadratic_fluctuation(profile, tau);
       const double want = fluctuation_literal(profile, tau);
@@ -130,26 +118,6 @@ TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLeastSquares) {
   EXPECT_NEAR(d::quadratic_fluctuation(piecewise, 5), 0.0, 1e-9);
 }
 
-TEST_F(ScFluctAnalDfa2, SecondSegmentStart) {
-  std::vector<double> a(20);
-  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i);
-  // Two exact lines meeting at index 9: the split s = 10 fits with zero error.
-  std::vector<double> kinked(20);
-  for (std::size_t i = 0; i < kinked.size(); ++i) kinked[i] = i <= 9 ? a[i] : 9.0 + 5.0 * (a[i] - 9.0);
-  EXPECT_EQ(d::second_segment_start(a, kinked), 9u);
-  // One exact line: every split error is 0, the earliest split wins.
-  std::vector<double> line(20);
-  for (std::size_t i = 0; i < line.size(); ++i) line[i] = 2.0 * a[i] + 1.0;
-  EXPECT_EQ(d::second_segment_start(a, line), 5u);
-  // v = 12 has a single split.
-  const std::vector<double> a12(a.begin(), a.begin() + 12);
-  EXPECT_EQ(d::second_segment_start(a12, noise(12, 9)), 5u);
-  // A NaN split error selects index 6.
-  std::vector<double> with_nan = kinked;
-  with_nan[15] = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(d::second_segment_start(a, with_nan), 6u);
-}
-
 TEST_F(ScFluctAnalDfa2, RobustFitFailuresGiveNan) {
   // Fewer observations than coefficients, and no observations at all: GSL refuses
   // the allocation, which must come back as NaN rather than abort.
@@ -172,7 +140,7 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (bool normalize : {false, true}) {
     SCOPED_TRACE(normalize);
-    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2({}, normalize), 0.0);
+    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{}, normalize), 0.0);
     EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{3.0}, normalize), 0.0);
     EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(31, 1), normalize), 0.0);
     std::vector<double> with_nan = noise(200, 1);
@@ -188,7 +156,7 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
   std::vector<double> profile(y32);
   for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
   std::vector<double> a, b;
-  for (std::uint64_t tau : d::window_sizes(32)) {
+  for (std::uint64_t tau : fluctuation_window_sizes(32)) {
     a.push_back(std::log(static_cast<double>(tau)));
     b.push_back(std::log(d::quadratic_fluctuation(profile, tau)));
   }

@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "catch22/co_auto_corr.h"
-#include "catchamouse16/dn_removepoints.h"
-#include "catchamouse16/fc_looplocalsimple.h"
-#include "catchamouse16/ph_walker.h"
-#include "catchamouse16/st_localextrema.h"
-#include "catchamouse16/sy_driftingmean.h"
 #include "helpers/common/stats.h"
 #include "lcg_noise.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
@@ -24,7 +20,13 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-using Feature = double (*)(std::span<const double>, bool);
+const Feature sy_driftingmean50_min = catchamouse16_feature("SY_DriftingMean50_min");
+const Feature st_localextrema_n100_diffmaxabsmin = catchamouse16_feature("ST_LocalExtrema_n100_diffmaxabsmin");
+const Feature ph_walker_momentum_5_w_momentumzcross = catchamouse16_feature("PH_Walker_momentum_5_w_momentumzcross");
+const Feature ph_walker_biasprop_05_01_sw_meanabsdiff =
+    catchamouse16_feature("PH_Walker_biasprop_05_01_sw_meanabsdiff");
+const Feature dn_removepoints_absclose_05_ac2rat = catchamouse16_feature("DN_RemovePoints_AbsClose_05_AC2Rat");
+const Feature fc_looplocalsimple_mean_stderr_chn = catchamouse16_feature("FC_LoopLocalSimple_mean_stderr_chn");
 
 std::vector<double> ramp(double first, std::size_t n) {
   std::vector<double> v(n);
@@ -46,7 +48,7 @@ struct Case {
   double expected;  // NaN expects NaN
 };
 
-void expect_cases(Feature f, const std::vector<Case>& cases) {
+void expect_cases(const Feature& f, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = f(c.y, c.normalize);
@@ -78,7 +80,7 @@ TEST(Cm16WindowWalkerContract, DegenerateInputNeverCrashesAndNanGivesNan) {
     with_neg_inf[0] = -kInf;
     odd.push_back(with_neg_inf);
   }
-  for (Feature f : features) {
+  for (const Feature& f : features) {
     for (const auto& y : odd)
       for (bool normalize : {false, true}) (void)f(y, normalize);
     for (std::size_t n : {1u, 20u, 300u}) {

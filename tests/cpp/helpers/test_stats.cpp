@@ -160,5 +160,26 @@ TEST(StatsSequences, DifferencesCumsumLinspace) {
   EXPECT_NE(1.0, v[10]);
 }
 
+// The quantile read from a shared sort (NaN last) equals the quantile of a private
+// stable sort, to the bit, on random, tie-heavy and NaN-holding series.
+TEST(StatsQuantile, FromTheSharedSortEqualsTheDirectQuantile) {
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> gauss;
+  std::uniform_int_distribution<int> small(-2, 2);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<double> x(static_cast<std::size_t>(trial % 23));
+    for (double& v : x) v = trial % 2 == 0 ? gauss(rng) : (small(rng) == 0 ? -0.0 : 0.5 * small(rng));
+    if (trial % 9 == 0 && !x.empty()) x[x.size() / 2] = nan;
+    const std::vector<double> sorted = sort_nan_last(x);
+    for (double p : {0.0, 1.0 / 3.0, 0.5, 2.0 / 3.0, 1.0, 0.01, 0.99}) {
+      const double direct = quantile(x, p);
+      const double shared = quantile_of_sorted(sorted, p);
+      EXPECT_TRUE(std::memcmp(&direct, &shared, sizeof direct) == 0 || (std::isnan(direct) && std::isnan(shared)))
+          << trial << " " << p;
+    }
+  }
+  EXPECT_EQ(sort_nan_last(std::vector<double>{2, nan, -1, nan, 0}).front(), -1.0);
+}
+
 }  // namespace
 }  // namespace tessaly
