@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "parallel/plan.h"
 #include "parallel/table.h"
 
 namespace tessaly {
@@ -20,5 +23,23 @@ struct TSFeaturesOptions {
 void add_tsfeatures(TableBuilder& b, const TSFeaturesOptions& options);
 
 Table tsfeatures_table(const TSFeaturesOptions& options);
+
+// The table for one set of options with its plans: all outputs, and each output
+// alone. Every call measures the series it is handed, so one normalisation mode
+// serves both the aggregate (the series z-scored once) and the single features.
+struct TSFeaturesPlans {
+  explicit TSFeaturesPlans(const TSFeaturesOptions& options);
+  TSFeaturesPlans(const TSFeaturesPlans&) = delete;  // the plans point into the table
+  TSFeaturesPlans& operator=(const TSFeaturesPlans&) = delete;
+
+  TSFeaturesOptions options;
+  Table table;
+  Plan all;
+  std::vector<Plan> each;
+};
+
+// The plans for these options, kept for the few options used last: a program
+// usually asks for one or two, and building them costs more than a short series.
+std::shared_ptr<const TSFeaturesPlans> tsfeatures_plans(const TSFeaturesOptions& options);
 
 }  // namespace tessaly
