@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

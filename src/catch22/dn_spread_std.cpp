@@ -1,6 +1,6 @@
 #include "catch22/dn_spread_std.h"
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

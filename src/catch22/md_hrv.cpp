@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

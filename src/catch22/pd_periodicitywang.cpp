@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/splinefit.h"
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
+#include "helpers/splinefit.h"
 
 namespace tessaly {
 

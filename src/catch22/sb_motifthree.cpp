@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/sb_coarsegrain.h"
-#include "helpers/common/numeric.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/sb_coarsegrain.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/linear_fit.h"
-#include "helpers/common/numeric.h"
 #include "helpers/fluctuation.h"
+#include "helpers/internal_error.h"
+#include "helpers/linear_fit.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

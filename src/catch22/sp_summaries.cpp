@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/fft.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "catch22/co_histogramami.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
 #include "helpers/gsl.h"
+#include "helpers/histogram_ami.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-// Moved: GSL set-up lives in helpers/gsl.h.
+// Moved to helpers/gsl.h; kept until every branch includes the new path.
 #pragma once
 
 #include "helpers/gsl.h"

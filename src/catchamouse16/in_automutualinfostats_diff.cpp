@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 namespace {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
 #include "helpers/fluctuation.h"
 #include "helpers/gsl.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace dfa_detail {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "helpers/common/linear_fit.h"
-#include "helpers/common/numeric.h"
+#include "helpers/linear_fit.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 namespace {

@@ -1,7 +1,7 @@
 #include "helpers/series.h"
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

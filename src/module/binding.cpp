@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 #include "module/pyref.h"
 #include "module/result_types.h"
 

@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "parallel/common/cumulative.h"
+#include "parallel/cumulative.h"
 
 namespace tessaly::py {
 

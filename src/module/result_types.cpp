@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 #include "module/pyref.h"
 
 namespace tessaly::py {

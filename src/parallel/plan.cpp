@@ -4,9 +4,9 @@
 #include <limits>
 #include <numeric>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/stats.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

@@ -1,6 +1,6 @@
 #include "parallel/table.h"
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 
 namespace tessaly {
 

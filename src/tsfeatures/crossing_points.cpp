@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

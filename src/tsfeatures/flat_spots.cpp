@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

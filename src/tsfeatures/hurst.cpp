@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/linear_fit.h"
-#include "helpers/common/numeric.h"
+#include "helpers/linear_fit.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "helpers/common/expected.h"
+#include "helpers/expected.h"
 
 namespace tessaly {
 

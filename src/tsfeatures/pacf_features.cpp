@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/pacf.h"
 
 namespace tessaly {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/unitroot_lags.h"
 
 namespace tessaly {

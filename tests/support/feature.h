@@ -2,18 +2,23 @@
 // Python functions run it, or an operation called directly on a series.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "catch22/catch22_table.h"
 #include "catchamouse16/catchamouse16_table.h"
 #include "helpers/series.h"
 #include "parallel/plan.h"
 #include "parallel/table.h"
+#include "support/bits.h"
 
 namespace tessaly {
 
@@ -48,6 +53,23 @@ std::array<double, 8> outputs_of(Op op, std::span<const double> y, const Params&
 template <class Op, class... Params>
 double output_of(Op op, std::span<const double> y, const Params&... params) {
   return outputs_of(op, y, params...)[0];
+}
+
+// A table of (why, series, normalize, expected) cases for one feature, each value
+// compared bit for bit.
+struct Case {
+  std::string why;
+  std::vector<double> y;
+  bool normalize;
+  double expected;
+};
+
+inline void check_table(const Feature& f, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const double got = f(c.y, c.normalize);
+    EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got << ", expected " << c.expected;
+  }
 }
 
 }  // namespace tessaly

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <span>
@@ -33,19 +32,8 @@ const NamedFeature kFeatures[] = {
 };
 constexpr int kNumFeatures = sizeof(kFeatures) / sizeof(kFeatures[0]);
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Same value to the bit, any NaN matching any NaN.
 void expect_same(double expected, double actual) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(actual)) << actual;
-  } else {
-    EXPECT_EQ(bits(expected), bits(actual)) << "expected " << expected << " got " << actual;
-  }
+  EXPECT_TRUE(same_bits(expected, actual)) << "expected " << expected << " got " << actual;
 }
 
 constexpr double N = std::numeric_limits<double>::quiet_NaN();

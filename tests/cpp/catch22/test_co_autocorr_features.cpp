@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "lcg_series.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {

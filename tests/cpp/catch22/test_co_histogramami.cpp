@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "catch22/co_histogramami.h"
-#include "catch22/histcounts.h"
-#include "helpers/common/stats.h"
-#include "lcg_series.h"
+#include "helpers/histcounts.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -73,7 +74,7 @@ TEST(CoHistogramAmiTest, DirectJointIndexMatchesEdgeScan) {
           SCOPED_TRACE("input " + std::to_string(s) + " b " + std::to_string(b) + " lag " + std::to_string(lag) +
                        " normalize " + std::to_string(normalize));
           EXPECT_TRUE(
-              same_double(histogram_ami(inputs[s], b, lag, normalize), ami_by_edge_scan(inputs[s], b, lag, normalize)));
+              same_bits(histogram_ami(inputs[s], b, lag, normalize), ami_by_edge_scan(inputs[s], b, lag, normalize)));
         }
       }
     }
@@ -129,9 +130,9 @@ TEST(CoHistogramAmiTest, DegenerateSeries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = histogram_ami(c.y, c.bins, c.lag, c.normalize);
-    EXPECT_TRUE(same_double(got, c.expected)) << "got " << got;
+    EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got;
   }
-  EXPECT_TRUE(same_double(histogram_ami(std::vector<double>{1, 2}, 5, 2, false), kQNaN));
+  EXPECT_TRUE(same_bits(histogram_ami(std::vector<double>{1, 2}, 5, 2, false), kQNaN));
 }
 
 }  // namespace

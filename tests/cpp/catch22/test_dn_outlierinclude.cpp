@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
 
 namespace tessaly {
@@ -75,8 +75,6 @@ double literal_outlierinclude(const Reals& y, bool normalize, int sign, std::siz
   if (k_total == 0 || len > k_total) return nan;
   return series_median(std::span<const double>(med_pos).first(len));
 }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(DnOutlierInclude, MatchesThresholdLoopOnRandomSeries) {
   std::mt19937_64 rng(2024);

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
 
 namespace tessaly {

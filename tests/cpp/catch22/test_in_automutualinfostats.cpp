@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lcg_series.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -34,7 +34,7 @@ TEST(InAutoMutualInfoFmmiTest, LagBoundAndDegenerateSeries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = in_automutualinfostats_40_gaussian_fmmi(c.y, c.normalize);
-    EXPECT_TRUE(same_double(got, c.expected)) << "got " << got;
+    EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got;
   }
 }
 

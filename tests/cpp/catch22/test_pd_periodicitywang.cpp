@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "catch22/splinefit.h"
+#include "helpers/splinefit.h"
 #include "support/feature.h"
 
 namespace tessaly {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "catch22/sb_coarsegrain.h"
-#include "helpers/common/stats.h"
-#include "lcg_series.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {

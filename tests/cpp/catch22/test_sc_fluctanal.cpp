@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 #include "support/feature.h"
 
 namespace tessaly {

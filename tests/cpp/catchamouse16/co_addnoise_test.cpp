@@ -11,17 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "catch22/co_histogramami.h"
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/histogram_ami.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
 const Feature co_addnoise_1_even_10_ami_at_10 = catchamouse16_feature("CO_AddNoise_1_Even_10_AMI_At_10");
-
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 std::vector<double> sine(std::size_t n, double period) {
   std::vector<double> y(n);
@@ -30,14 +28,14 @@ std::vector<double> sine(std::size_t n, double period) {
 }
 
 TEST(Cm16AddNoise, SameValueOnEveryCall) {
-  const auto y = testing::walk_series(300, 4);
+  const auto y = mt_walk(300, 4);
   const double first = co_addnoise_1_even_10_ami_at_10(y, true);
   ASSERT_TRUE(std::isfinite(first));
   EXPECT_EQ(bits(co_addnoise_1_even_10_ami_at_10(y, true)), bits(first));
 }
 
 TEST(Cm16AddNoise, ThreadsDrawTheSameNoise) {
-  const auto y = testing::walk_series(500, 9);
+  const auto y = mt_walk(500, 9);
   const double serial = co_addnoise_1_even_10_ami_at_10(y, true);
   constexpr int kThreads = 4;
   constexpr int kRepeats = 5;
@@ -81,7 +79,7 @@ TEST(Cm16AddNoise, MatchesStepByStepReference) {
     for (bool normalize : {false, true}) {
       SCOPED_TRACE(std::to_string(n) + (normalize ? " normalised" : " raw"));
       // Scaled so that the noise of level about 1 is comparable with the raw spread.
-      auto y = testing::walk_series(n, 50 + n);
+      auto y = mt_walk(n, 50 + n);
       for (double& v : y) v *= 0.3;
       EXPECT_EQ(bits(co_addnoise_1_even_10_ami_at_10(y, normalize)), bits(addnoise_reference(y, normalize)));
     }

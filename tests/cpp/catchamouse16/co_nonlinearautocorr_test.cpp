@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -45,7 +45,7 @@ TEST(Cm16NonlinearAutocorr, ProductsTakenLeftToRightOnZscoredSeries) {
     Fn fn;
     std::size_t a, b, c;
   } lags[] = {{ac_nl_035, 0, 3, 5}, {ac_nl_036, 0, 3, 6}, {ac_nl_112, 1, 1, 2}};
-  const auto y = testing::uniform_series(301, 5);
+  const auto y = mt_uniform(301, 5);
   const auto w = zscore(y);
   for (const auto& l : lags) {
     SCOPED_TRACE(l.c);

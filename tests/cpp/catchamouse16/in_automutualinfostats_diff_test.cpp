@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "shape_info_series.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -31,9 +31,9 @@ TEST(Cm16DiffGaussianAmi, LengthThreshold) {
   // ceil((m - 1) / 2) must reach 7: m = 13 gives 6.
   for (std::size_t m : {0u, 1u, 2u, 13u}) {
     SCOPED_TRACE(m);
-    EXPECT_TRUE(std::isnan(in_automutualinfostats_diff_20_gaussian_ami8(testing::walk_series(m, 2), false)));
+    EXPECT_TRUE(std::isnan(in_automutualinfostats_diff_20_gaussian_ami8(mt_walk(m, 2), false)));
   }
-  EXPECT_TRUE(std::isfinite(in_automutualinfostats_diff_20_gaussian_ami8(testing::walk_series(14, 2), false)));
+  EXPECT_TRUE(std::isfinite(in_automutualinfostats_diff_20_gaussian_ami8(mt_walk(14, 2), false)));
 }
 
 TEST(Cm16DiffGaussianAmi, ConstantDifferencesGiveNaN) {

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -54,7 +54,7 @@ void expect_value(double got, std::optional<double> want) {
 }
 
 TEST(Cm16ShapeInfoContract, DegenerateSeries) {
-  std::vector<double> with_nan = testing::uniform_series(40, 1);
+  std::vector<double> with_nan = mt_uniform(40, 1);
   with_nan[17] = N;
   const std::vector<double> constant(40, 5.0);
   using Row = std::array<std::optional<double>, kCount>;
@@ -90,7 +90,7 @@ TEST(Cm16ShapeInfoContract, DegenerateSeries) {
 
 TEST(Cm16ShapeInfoContract, ExtremeValuesNeverCrash) {
   const double big = std::numeric_limits<double>::max();
-  std::vector<double> huge(60), with_inf = testing::uniform_series(60, 2);
+  std::vector<double> huge(60), with_inf = mt_uniform(60, 2);
   for (std::size_t i = 0; i < huge.size(); ++i) huge[i] = (i % 3 == 0 ? -big : big) * 0.9;
   with_inf[10] = INFINITY;
   with_inf[31] = -INFINITY;
@@ -110,7 +110,7 @@ TEST(Cm16ShapeInfoContract, ExtremeValuesNeverCrash) {
 TEST(Cm16ShapeInfoContract, NormaliseEqualsZscoreFirst) {
   for (std::size_t n : {9u, 40u, 257u}) {
     SCOPED_TRACE(n);
-    const auto y = testing::walk_series(n, 100 + n);
+    const auto y = mt_walk(n, 100 + n);
     const auto z = zscore(y);
     for (const auto& f : kFeatures) {
       SCOPED_TRACE(f.name);

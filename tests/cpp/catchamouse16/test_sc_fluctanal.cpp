@@ -13,8 +13,8 @@
 #include "catchamouse16/sc_fluctanal.h"
 #include "helpers/fluctuation.h"
 #include "helpers/gsl.h"
-#include "lcg_noise.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -90,7 +90,7 @@ double fluctuation_literal(const std::vector<double>& profile, std::size_t tau) 
 
 TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLiteralElimination) {
   for (std::size_t n : {32u, 257u, 5000u}) {
-    std::vector<double> profile = noise(n, n + 11);
+    std::vector<double> profile = lcg_symmetric(n, n + 11);
     for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
     for (std::uint64_t tau : fluctuation_window_sizes(n)) {
       SCOPED_TRACE(tau);
@@ -102,7 +102,7 @@ TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLiteralElimination) {
 }
 
 TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLeastSquares) {
-  std::vector<double> profile = noise(203, 5);
+  std::vector<double> profile = lcg_symmetric(203, 5);
   for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
   for (std::size_t tau : {5u, 7u, 16u, 50u, 101u}) {
     SCOPED_TRACE(tau);
@@ -126,7 +126,7 @@ TEST_F(ScFluctAnalDfa2, RobustFitFailuresGiveNan) {
   EXPECT_TRUE(std::isnan(d::robust_slope_stderr({}, {})));
   // A noisy line gives a small positive standard error.
   std::vector<double> x(10), y(10);
-  const std::vector<double> eps = noise(10, 2);
+  const std::vector<double> eps = lcg_symmetric(10, 2);
   for (std::size_t i = 0; i < x.size(); ++i) {
     x[i] = std::log(5.0 + static_cast<double>(i));
     y[i] = 0.7 * x[i] + 0.01 * eps[i];
@@ -142,17 +142,17 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
     SCOPED_TRACE(normalize);
     EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{}, normalize), 0.0);
     EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{3.0}, normalize), 0.0);
-    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(31, 1), normalize), 0.0);
-    std::vector<double> with_nan = noise(200, 1);
+    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(31, 1), normalize), 0.0);
+    std::vector<double> with_nan = lcg_symmetric(200, 1);
     with_nan[100] = nan;
     EXPECT_TRUE(std::isnan(sc_fluctanal_2_dfa_50_2_logi_r2_se2(with_nan, normalize)));
     for (std::size_t n : {32u, 100u, 1000u}) {
-      const double v = sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(n, n), normalize);
+      const double v = sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(n, n), normalize);
       EXPECT_TRUE(std::isfinite(v) && v > 0.0) << n << " " << v;
     }
   }
   // n = 32: the second segment is a[5 ... 11], 7 points.
-  std::vector<double> y32 = noise(32, 32);
+  std::vector<double> y32 = lcg_symmetric(32, 32);
   std::vector<double> profile(y32);
   for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
   std::vector<double> a, b;
@@ -164,11 +164,11 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
             d::robust_slope_stderr(std::span<const double>(a).subspan(5), std::span<const double>(b).subspan(5)));
   // Scaling the series shifts every log-fluctuation by the same amount; the slope's
   // standard error barely moves.
-  std::vector<double> scaled = noise(500, 4);
+  std::vector<double> scaled = lcg_symmetric(500, 4);
   const double base = sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, false);
   for (double& x : scaled) x *= 1e6;
   EXPECT_NEAR(sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, false), base, 1e-6 * base);
-  const double z = sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(500, 4), true);
+  const double z = sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(500, 4), true);
   EXPECT_NEAR(sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, true), z, 1e-6 * z);
 }
 
@@ -177,10 +177,10 @@ TEST_F(ScFluctAnalDfa2, DegenerateSeriesNeverCrash) {
   // Constant under normalize z-scores to NaN throughout.
   EXPECT_TRUE(std::isnan(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>(64, 2.0), true)));
   std::vector<std::vector<double>> odd = {std::vector<double>(64, 2.0), std::vector<double>(64, 0.0)};
-  std::vector<double> huge = noise(300, 8);
+  std::vector<double> huge = lcg_symmetric(300, 8);
   for (double& x : huge) x *= 1e306;
   odd.push_back(huge);
-  std::vector<double> with_inf = noise(100, 8);
+  std::vector<double> with_inf = lcg_symmetric(100, 8);
   with_inf[50] = inf;
   odd.push_back(with_inf);
   std::vector<double> linear(120);

@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "helpers/common/linear_fit.h"
-#include "helpers/common/numeric.h"
+#include "helpers/linear_fit.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 namespace {

@@ -1,4 +1,4 @@
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/cumulative.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/stats.h"
+#include "parallel/cumulative.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

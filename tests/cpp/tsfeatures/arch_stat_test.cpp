@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "ar_series_fixture.h"
 #include "literal_solver.h"
 #include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/arch_stat.h"
 
 namespace tessaly {
@@ -18,8 +18,6 @@ namespace {
 double arch_of(std::span<const double> y, std::uint64_t lags, bool demean) {
   return output_of(&arch_stat, y, ArchParams{lags, demean});
 }
-
-using test::kArSeries;
 
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();

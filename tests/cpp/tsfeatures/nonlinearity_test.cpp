@@ -6,18 +6,16 @@
 #include <span>
 #include <vector>
 
-#include "ar_series_fixture.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "literal_solver.h"
 #include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/nonlinearity.h"
 
 namespace tessaly {
 namespace {
 
 double nonlinearity_of(std::span<const double> y) { return output_of(&nonlinearity, y); }
-
-using test::kArSeries;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/common/linear_fit.h"
+#include "helpers/linear_fit.h"
 #include "support/feature.h"
 #include "tsfeatures/crossing_points.h"
 #include "tsfeatures/flat_spots.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ar_series_fixture.h"
 #include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/unitroot_kpss.h"
 #include "tsfeatures/unitroot_lags.h"
 #include "tsfeatures/unitroot_pp.h"
@@ -19,8 +19,6 @@ namespace {
 
 double unitroot_kpss_of(std::span<const double> y) { return output_of(&unitroot_kpss, y); }
 double unitroot_pp_of(std::span<const double> y) { return output_of(&unitroot_pp, y); }
-
-using test::kArSeries;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();

@@ -7,8 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "catch22/fft.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/fft.h"
+#include "support/bits.h"
 
 namespace tessaly {
 namespace {
@@ -263,9 +264,9 @@ void literal_step(tessaly::Complex* dst, tessaly::Complex* src, std::size_t step
   }
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 }  // namespace
+
+using tessaly::same_bits;
 
 TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
   std::mt19937_64 rng(7);

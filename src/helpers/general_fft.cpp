@@ -1,4 +1,4 @@
-#include "helpers/common/general_fft.h"
+#include "helpers/general_fft.h"
 
 #include <fftw3.h>
 

@@ -1,4 +1,4 @@
-#include "catch22/histcounts.h"
+#include "helpers/histcounts.h"
 
 #include <gtest/gtest.h>
 

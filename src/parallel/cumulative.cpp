@@ -1,10 +1,10 @@
-#include "parallel/common/cumulative.h"
+#include "parallel/cumulative.h"
 
 #include <algorithm>
 #include <limits>
 #include <map>
 
-#include "parallel/common/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

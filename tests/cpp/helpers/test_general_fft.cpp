@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/common/general_fft.h"
+#include "helpers/general_fft.h"
 
 namespace tessaly {
 namespace {

@@ -1,4 +1,4 @@
-#include "parallel/common/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/global_control.h>

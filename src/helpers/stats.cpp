@@ -1,10 +1,10 @@
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

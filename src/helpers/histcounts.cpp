@@ -1,8 +1,8 @@
-#include "catch22/histcounts.h"
+#include "helpers/histcounts.h"
 
 #include <limits>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

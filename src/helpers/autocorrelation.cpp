@@ -1,11 +1,11 @@
-#include "catch22/co_auto_corr.h"
+#include "helpers/autocorrelation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "catch22/fft.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

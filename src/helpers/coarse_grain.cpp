@@ -1,10 +1,10 @@
-#include "catch22/sb_coarsegrain.h"
+#include "helpers/coarse_grain.h"
 
 #include <array>
 #include <cstddef>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/stats.h"
+#include "helpers/internal_error.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

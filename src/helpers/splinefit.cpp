@@ -1,4 +1,4 @@
-#include "catch22/splinefit.h"
+#include "helpers/splinefit.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "catch22/fft.h"
+#include "helpers/fft.h"
 
 #include <cmath>
 #include <stdexcept>
