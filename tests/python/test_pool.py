@@ -85,16 +85,20 @@ def test_a_pool_that_could_not_be_made_is_made_by_the_next_call(expected):
                                  stderr=subprocess.PIPE, text=True, env=dict(os.environ, TESSALY_NUM_THREADS="2"))
                 for h in headrooms]
     outcomes = set()
-    for headroom, child in zip(headrooms, children):
-        try:
-            out, err = child.communicate(timeout=60)
-        except subprocess.TimeoutExpired:
-            child.kill()
+    try:
+        for headroom, child in zip(headrooms, children):
+            try:
+                out, err = child.communicate(timeout=60)
+            except subprocess.TimeoutExpired:
+                pytest.fail(f"headroom {headroom}: the call after a failed pool creation hangs")
+            assert child.returncode == 0, (headroom, err)
+            first, second = out.splitlines()
+            assert first in ("first: ok", "first: MemoryError", "first: InternalFailure"), (headroom, first)
+            assert second == want, headroom
+            outcomes.add(first)
+    finally:
+        for child in children:
+            if child.poll() is None:
+                child.kill()
             child.communicate()
-            pytest.fail(f"headroom {headroom}: the call after a failed pool creation hangs")
-        assert child.returncode == 0, (headroom, err)
-        first, second = out.splitlines()
-        assert first in ("first: ok", "first: MemoryError", "first: InternalFailure"), (headroom, first)
-        assert second == want, headroom
-        outcomes.add(first)
     assert outcomes - {"first: ok"}, "no headroom made the first call fail"
