@@ -92,11 +92,10 @@ def hostile_numbers(gaps):
         "np.datetime64(1, 's')", "np.timedelta64(3, 's')", "np.array([1.0])", "np.array([1.0, 2.0])",
         "np.array(2.5)", "np.ma.masked",
     ] + complex_items)
-    float_like = src(lambda v, e: f"FloatLike({v}, fails_with={e!r})", st.sampled_from(FLOAT_RETURNS),
-                           st.one_of(st.none(), st.sampled_from(ERROR_KINDS)))
+    maybe_error = st.one_of(st.none(), st.sampled_from(ERROR_KINDS))
+    float_like = src(lambda v, e: f"FloatLike({v}, fails_with={e!r})", st.sampled_from(FLOAT_RETURNS), maybe_error)
     index_like = src(lambda v, e: f"IndexLike({v}, fails_with={e!r})",
-                           st.sampled_from(["3", "-2", "2**70", "True", "'x'", "3.5", "IntSub(2)"]),
-                           st.one_of(st.none(), st.sampled_from(ERROR_KINDS)))
+                     st.sampled_from(["3", "-2", "2**70", "True", "'x'", "3.5", "IntSub(2)"]), maybe_error)
     return st.one_of(fixed, float_like, index_like)
 
 
@@ -131,7 +130,7 @@ def series(gaps, max_n):
     """Source of a series argument: lists, patterns, containers, numpy arrays and hostile sequences."""
     lengths = st.sampled_from([n for n in SHORT + LONG if n <= max_n])
     numbers = src(lambda k, n, s: f"pattern({k!r}, {n}, {s})", st.sampled_from(PATTERNS), lengths,
-                        st.integers(0, 9))
+                  st.integers(0, 9))
     plain = st.one_of(numbers, listing(floats, 40))
     mixed = listing(items(gaps), 12)
     content = st.one_of(plain, mixed)
@@ -148,19 +147,18 @@ def series(gaps, max_n):
         numbers.map(fmt("memoryview(array.array('d', {}))")),
         numbers.map(fmt("memoryview(np.array({}))[::2]")),
         src(lambda s, d, lay: f"arr({s}, {d!r}, {lay!r})", plain, st.sampled_from(dtypes),
-                  st.sampled_from(LAYOUTS)),
+            st.sampled_from(LAYOUTS)),
     )
     hostile = st.one_of(
         src(lambda s, length, lf, at, fw: f"Seq({s}, length={length}, len_fails={lf!r}, fails_at={at}, "
-                                                f"fails_with={fw!r})",
-                  content, st.one_of(st.none().map(str), st.sampled_from(LENGTHS)),
-                  st.one_of(st.none(), st.sampled_from(len_errors)),
-                  st.one_of(st.none().map(str), st.integers(0, 20).map(str)), st.sampled_from(ERROR_KINDS)),
+                                          f"fails_with={fw!r})",
+            content, st.one_of(st.none().map(str), st.sampled_from(LENGTHS)),
+            st.one_of(st.none(), st.sampled_from(len_errors)),
+            st.one_of(st.none().map(str), st.integers(0, 20).map(str)), st.sampled_from(ERROR_KINDS)),
         src(lambda s, mode, fw, at: f"IterSeq({s}, mode={mode!r}, fails_with={fw!r}, at={at})", content,
-                  st.sampled_from(["fail", "not_iterator", "next"]), st.sampled_from(ERROR_KINDS),
-                  st.integers(0, 20)),
+            st.sampled_from(["fail", "not_iterator", "next"]), st.sampled_from(ERROR_KINDS), st.integers(0, 20)),
         src(lambda s, length, lf: f"LyingList({s}, length={length}, len_fails={lf!r})", content,
-                  st.sampled_from(LENGTHS), st.one_of(st.none(), st.sampled_from(len_errors))),
+            st.sampled_from(LENGTHS), st.one_of(st.none(), st.sampled_from(len_errors))),
         src(lambda n, grow: f"mutating_list({n}, {grow})", st.integers(0, 30), st.booleans()),
         listing(listing(floats, 3), 4),  # nested
     )
