@@ -135,7 +135,7 @@ def arr(values, dtype="f8", layout="c"):
     if layout == "broadcast":  # stride 0, read-only
         return np.broadcast_to(a[:1], (len(a),)) if len(a) else a
     if layout == "zero_d":
-        return np.asarray(a[0] if len(a) else 0.0, dtype=a.dtype)
+        return a[:1].reshape(()) if len(a) else np.zeros((), dtype=a.dtype)
     if layout == "three_d":
         return a.reshape(1, -1, 1)
     if layout == "masked":
