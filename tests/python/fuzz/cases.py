@@ -182,17 +182,55 @@ STRING_PARAMS = {"window_stat", "across_win_stat", "value_column_name"}
 SERIES_PARAMS = {"y", "series"}
 
 
+# Parameters of the batch engine.
+MANY_SERIES_PARAMS = {"data"}
+FEATURE_PARAMS = {"features"}
+PROGRESS_PARAMS = {"progress"}
+FEATURES = ["'catch22'", "'catch24'", "'catchamouse16'", "'tsfeatures'", "'hctsa'", "'combined'", "'bogus'", "''",
+            "'CATCH22'", "['CO_f1ecac', 'DN_Spread_Std']", "['CO_f1ecac', 'CO_f1ecac']", "('x_pacf5', 'entropy')",
+            "[]", "['bogus']", "['entropy', 1]", "None", "3", "iter(['CO_f1ecac'])"]
+PROGRESS = ["False", "True", "None", "Callback()", "Callback(fails_with='boom')", "Callback(fails_with='interrupt')",
+            "Callback(fails_with='exit')", "print", "1", "'yes'"]
+
+
+def merged(parts):
+    """One list display of several (source, also_ok) pairs."""
+    return "[" + ", ".join(source for source, _ in parts) + "]", tuple(ok for _, extra in parts for ok in extra)
+
+
+def many_series(gaps):
+    """Source of a collection of series: lists of series, 2-d arrays, iterables."""
+    one = series(gaps, 200)
+    matrices = src(lambda k, rows, cols, d, lay: f"matrix(pattern({k!r}, {rows * cols}), {rows}, {d!r}, {lay!r})",
+                   st.sampled_from(PATTERNS), st.integers(0, 6), st.sampled_from([0, 1, 2, 5, 30, 120]),
+                   st.sampled_from(DTYPES), st.sampled_from(["c", "fortran", "strided", "transposed", "readonly",
+                                                             "swapped", "three_d", "flat"]))
+    return st.one_of(st.lists(one, max_size=5).map(merged), matrices.map(no_extra),
+                     st.lists(one, max_size=3).map(merged).map(as_generator))
+
+
+def as_generator(listed):
+    source, extra = listed
+    return f"(s for s in {source})", extra
+
+
 @functools.lru_cache(maxsize=None)
 def value_for(name, gaps, max_n):
     """(source, also_ok) for one parameter, by its name."""
     if name in SERIES_PARAMS:
         return series(gaps, max_n)
+    if name in MANY_SERIES_PARAMS:
+        return many_series(gaps)
     if name in BOOL_PARAMS:
         pool = st.sampled_from(BOOLS)
-    elif name in UINT_PARAMS:
+    elif name in UINT_PARAMS or name == "threads":
         pool = st.sampled_from(UINTS)
     elif name in STRING_PARAMS:
         pool = st.sampled_from(STRINGS)
+    elif name in FEATURE_PARAMS:
+        pool = st.sampled_from(FEATURES)
+    elif name in PROGRESS_PARAMS:
+        pool = st.sampled_from(PROGRESS)
     else:  # a parameter this harness does not know: anything at all
         return st.one_of(series(gaps, max_n), st.sampled_from(BOOLS + UINTS + STRINGS).map(no_extra))
     return pool.map(no_extra)

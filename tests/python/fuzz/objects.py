@@ -143,6 +143,42 @@ def arr(values, dtype="f8", layout="c"):
     raise ValueError(layout)
 
 
+def matrix(values, rows, dtype="f8", layout="c"):
+    """A 2-d array of rows series (values cut to fit), in dtype, in a layout."""
+    values = values[:len(values) - len(values) % rows] if rows else []
+    a = arr(values, dtype).reshape(rows, -1) if rows else arr([], dtype).reshape(0, 0)
+    if layout == "fortran":
+        return np.asfortranarray(a)
+    if layout == "strided":  # every other row of a taller array
+        return np.repeat(a, 2, axis=0)[::2]
+    if layout == "transposed":
+        return np.ascontiguousarray(a.T).T
+    if layout == "readonly":
+        a.setflags(write=False)
+        return a
+    if layout == "swapped":
+        return a.astype(a.dtype.newbyteorder()) if a.dtype.kind not in "OV" else a
+    if layout == "three_d":
+        return a.reshape(rows, 1, a.shape[1])
+    if layout == "flat":
+        return a.ravel()
+    return a
+
+
+class Callback:
+    """A progress callback that can fail."""
+
+    def __init__(self, fails_with=None):
+        self.fails_with = fails_with
+
+    def __call__(self, *args):
+        if self.fails_with:
+            fail(self.fails_with)
+
+    def __repr__(self):
+        return f"Callback(fails_with={self.fails_with!r})"
+
+
 # ---- hostile sequences -----------------------------------------------------------
 
 class Seq:
