@@ -174,6 +174,8 @@ def test_a_huge_series_through_cheap_features():
     n = 10**6 if SANITIZED else 10**7
     done = subprocess.run([sys.executable, "-c", HUGE_CHILD, str(n)], capture_output=True, text=True, timeout=600)
     assert done.returncode == 0, done.stderr
+    if SANITIZED:
+        return  # the sanitizers keep freed memory in quarantine
     # The computation holds a few copies of the series at once (its own copy, a
     # z-score, differences); a blow-up per value would need far more.
     growth = int(done.stdout)

@@ -172,7 +172,7 @@ def test_the_runner_reports_a_crash_and_a_hang_and_carries_on():
         hang = Case("time.sleep", "(60,)", "{}")
         failures = w.run([fine, crash, fine])
         assert [case for case, _ in failures] == [crash]
-        assert "killed by SIGSEGV" in failures[0][1]
+        assert "was killed by SIG" in failures[0][1]  # SEGV, or ABRT from a sanitizer
         failures = w.run([fine, hang, fine])
         assert [case for case, _ in failures] == [hang] and "hang" in failures[0][1]
         assert w.run([fine]) == [] and w.started == 3

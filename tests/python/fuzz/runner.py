@@ -70,8 +70,8 @@ class Worker:
             return f"no verdict within {self.timeout:.0f} s (a hang)"
         self.stderr.seek(0)
         tail = self.stderr.read().decode(errors="replace")[-3000:]
-        how = f"killed by {signal.Signals(-code).name}" if code < 0 else f"exited with status {code}"
-        return f"the process {how}\n--- its standard error ends with ---\n{tail}"
+        how = f"was killed by {signal.Signals(-code).name}" if code < 0 else f"exited with status {code}"
+        return f"the worker {how}\n--- its standard error ends with ---\n{tail}"
 
     def run(self, cases):
         """[(case, problem)] for every case that did not pass (a crash or hang ends the batch)."""
