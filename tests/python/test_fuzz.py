@@ -87,7 +87,7 @@ def fuzz(worker, targets, gaps, capsys, label):
 
     @settings(max_examples=50, deadline=None, database=None, phases=[Phase.generate, Phase.shrink],
               suppress_health_check=list(HealthCheck))
-    @given(st.lists(cases(targets, gaps), min_size=1, max_size=BATCH))
+    @given(st.lists(cases(targets, gaps), min_size=BATCH // 4, max_size=BATCH))
     def run(batch):
         nonlocal total
         total += len(batch)
