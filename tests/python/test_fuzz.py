@@ -34,8 +34,10 @@ def public_functions(module_name):
     found = {}
     for name in names:
         obj = getattr(module, name, None)
-        if callable(obj) and not (isinstance(obj, type) and module_name == "tessaly"):
-            found[f"{module_name}.{name}"] = obj
+        # A command line's entry point exits by design and may read standard input.
+        if name == "main" or not callable(obj) or (isinstance(obj, type) and module_name == "tessaly"):
+            continue
+        found[f"{module_name}.{name}"] = obj
     return found
 
 
