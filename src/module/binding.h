@@ -79,6 +79,9 @@ constexpr Param boolean(const char* name, bool by_default) {
   return p;
 }
 
+// A required True or False; None is refused like any other non-boolean.
+constexpr Param required_boolean(const char* name) { return {name, Kind::Bool}; }
+
 constexpr Param unsigned_int(const char* name) { return {name, Kind::UInt}; }
 
 constexpr Param unsigned_int(const char* name, std::uint64_t by_default) {

@@ -80,5 +80,50 @@ TEST(Cumulative, EachWindowIsNormalisedOnItsOwn) {
   EXPECT_EQ(t.rows[2][1], 4.0);
 }
 
+// The window's length, its last value as handed over (guards see it) and as
+// measured, from a call that z-scores its own input.
+void given_and_measured(const Series& y, std::span<double> out) {
+  out[0] = static_cast<double>(y.size());
+  out[1] = y.given().empty() ? -1.0 : y.given().back();
+  out[2] = y.values().empty() ? -1.0 : y.values().back();
+}
+
+void fails_on_long_windows(std::span<const double> y, std::span<double> out) {
+  check(y.size() < 20, "window too long");
+  out[0] = 0.0;
+}
+
+TEST(Cumulative, EveryRowEqualsItsPrefixEvaluatedAloneWhateverTheCallOrder) {
+  TableBuilder b;
+  const auto own = b.add(make_call(&given_and_measured, 3, Input::OwnZscore, 5));
+  b.single("len", make_call(&length_and_last, 2, Input::AsGiven, 1));
+  b.output("given", own, 1);
+  b.output("measured", own, 2);
+  b.single("last", make_call(&length_and_last, 2, Input::AsGiven, 9));
+  const Table table = std::move(b).build();
+  const Plan plan(table, Normalization::WholeSeries);
+  std::vector<double> y(57);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] = std::sin(0.7 * static_cast<double>(i * i));
+  for (const bool normalize : {false, true}) {
+    const CumulativeTable t = cumulative_extract(plan, y, normalize, "VALUE");
+    ASSERT_EQ(t.feature_names, (std::vector<std::string>{"VALUE", "given", "last", "len", "measured"}));
+    ASSERT_EQ(t.rows.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      std::vector<double> alone(plan.size());
+      plan.evaluate_serial(std::span<const double>(y).first(k + 1), normalize, alone);
+      const std::vector<double> expected{y[k], alone[1], alone[3], alone[0], alone[2]};
+      for (std::size_t j = 0; j < expected.size(); ++j)
+        EXPECT_TRUE(expected[j] == t.rows[k][j] || (std::isnan(expected[j]) && std::isnan(t.rows[k][j])))
+            << "window " << k << ", column " << t.feature_names[j];
+    }
+  }
+
+  TableBuilder failing;
+  failing.single("ok", make_call(&length_and_last, 2));
+  failing.single("bad", make_call(&fails_on_long_windows));
+  const Table bad = std::move(failing).build();
+  EXPECT_THROW(cumulative_extract(Plan(bad, Normalization::WholeSeries), y, true, "VALUE"), InternalError);
+}
+
 }  // namespace
 }  // namespace tessaly
