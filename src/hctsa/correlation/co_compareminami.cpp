@@ -8,6 +8,7 @@
 #include "helpers/common/internal_error.h"
 #include "helpers/common/numeric.h"
 #include "helpers/common/stats.h"
+#include "parallel/common/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -58,18 +59,20 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   sorted.reserve(n);
   for (const std::uint32_t i : order) sorted.push_back(v[i]);
   const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
-  std::vector<std::int32_t> labels(n);
-  histogram_ami::JointHistogram joint(kCompareMinAmiMaxBins + 3);  // the most edges b bins get
-  CountedInformation counted(n);
-  for (std::uint32_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
+  const CountedInformation::Table table(n);
+  // Bin counts are independent: each writes its own lag, whatever runs it.
+  parallel_for(turns.size(), [&](std::size_t slot) {
+    const auto b = static_cast<std::uint32_t>(kCompareMinAmiMinBins + slot);
     const std::vector<double> e = histogram_ami::edges(source, binning, b);
+    std::vector<std::int32_t> labels(n);
     const bool inside = histogram_ami::assign_labels_in_order(v, order, sorted, e, labels);
-    joint.resize(e.size());
+    histogram_ami::JointHistogram joint(e.size());
     // Only the signs of differences of the information matter here. Where the
     // labels suit integer counts, each lag starts as an estimate within a proven
     // bound of its floating-point value; that value itself is computed only where
     // the bounds leave a sign open (near-ties, flat stretches).
     const bool estimated = inside && e.size() <= CountedInformation::kMaxEdges;
+    CountedInformation counted(table);
     if (estimated) counted.reset(labels, e.size());
     auto value_at = [&](std::uint64_t j) {
       if (!estimated) return Value::exact(joint.information(labels, j));
@@ -91,14 +94,14 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
                               ? rise != next
                               : (settle(previous) - settle(before)) * (settle(current) - settle(previous)) < 0.0;
         if (turn) {
-          turns[b - kCompareMinAmiMinBins] = j - 1;
+          turns[slot] = j - 1;
           break;
         }
       }
       before = previous;
       previous = current;
     }
-  }
+  });
   return turns;
 }
 

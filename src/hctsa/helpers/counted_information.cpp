@@ -52,7 +52,7 @@ constexpr double kFixedLimit = 0x1p61;
 
 }  // namespace
 
-CountedInformation::CountedInformation(std::size_t n) : capacity_(n) {
+CountedInformation::Table::Table(std::size_t n) : capacity_(n) {
   check(n < (std::size_t{1} << 32), "counted information over too many labels");
   // sum F over counts adding to n is at most F(n) = n ln n; n more covers the
   // per-entry errors. k is the largest scale that keeps that below 2^61.
@@ -65,21 +65,21 @@ CountedInformation::CountedInformation(std::size_t n) : capacity_(n) {
   step_error_ = unit * 24 * kU * ((n > 1 ? std::log(c) : 0.0) + 1.0) * 1.01 + 1.0;
 
   step_.resize(n);
-  table_.resize(n + 1);
-  table_[0] = 0;
+  f_.resize(n + 1);
+  f_[0] = 0;
   for (std::size_t i = 0; i < n; ++i) {
     // F(1) - F(0) = 0; beyond, ln(i + 1) + i ln(1 + 1 / i). The scaling is exact,
     // the truncation errs by less than one unit.
     const double x = static_cast<double>(i);
     const double g = i == 0 ? 0.0 : std::log(x + 1.0) + x * std::log1p(1.0 / x);
     step_[i] = static_cast<std::int64_t>(g * unit);
-    table_[i + 1] = table_[i] + step_[i];
+    f_[i + 1] = f_[i] + step_[i];
   }
-  check(static_cast<double>(table_[n]) < kFixedLimit, "counted information table out of range");
+  check(static_cast<double>(f_[n]) < kFixedLimit, "counted information table out of range");
 }
 
 void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t m) {
-  check(labels.size() <= capacity_ && m >= 2 && m <= kMaxEdges, "counted information out of range");
+  check(labels.size() <= table_.capacity_ && m >= 2 && m <= kMaxEdges, "counted information out of range");
   labels_ = labels;
   m_ = m;
   lag_ = 0;
@@ -96,7 +96,7 @@ void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t
   check(!outside, "counted information of a label outside 1 ... m - 1");
   columns_ = rows_;  // lag 0: both sides are the whole series
   row_sum_ = 0;
-  for (const std::uint32_t r : rows_) row_sum_ += table_[r];
+  for (const std::uint32_t r : rows_) row_sum_ += table_.f_[r];
   column_sum_ = row_sum_;
   cells_.resize(m * m, 0);  // the cells kept are 0 already
 }
@@ -105,9 +105,9 @@ void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t
 void CountedInformation::drop_position(std::size_t lag) {
   const std::size_t n = labels_.size();
   std::uint32_t& r = rows_[static_cast<std::size_t>(labels_[n - 1 - lag])];
-  row_sum_ -= step_[--r];
+  row_sum_ -= table_.step_[--r];
   std::uint32_t& s = columns_[static_cast<std::size_t>(labels_[lag])];
-  column_sum_ -= step_[--s];
+  column_sum_ -= table_.step_[--s];
 }
 
 std::int64_t CountedInformation::count_pairs(std::size_t lag) {
@@ -118,7 +118,7 @@ std::int64_t CountedInformation::count_pairs(std::size_t lag) {
   const std::int32_t* a = row_key_.data();
   const std::int32_t* c = labels_.data() + lag;
   std::uint32_t* cell = cells_.data();
-  const std::int64_t* step = step_.data();
+  const std::int64_t* step = table_.step_.data();
   std::int64_t sum0 = 0;
   std::int64_t sum1 = 0;
   for (std::size_t l = 0; l < half; ++l) {
@@ -157,7 +157,7 @@ CountedInformation::Estimate CountedInformation::at(std::size_t lag) {
   const std::int64_t d = cell_sum - row_sum_ - column_sum_;
   const double t = static_cast<double>(pairs);
   const double ln_t = std::log(t);
-  const double centred = static_cast<double>(d) / std::ldexp(t, scale_bits_);
+  const double centred = static_cast<double>(d) / std::ldexp(t, table_.scale_bits_);
   const double value = centred + ln_t;
 
   // The bound of the comment above, with ln T rounded up.
@@ -167,7 +167,8 @@ CountedInformation::Estimate CountedInformation::at(std::size_t lag) {
   const double e1 = 1.01 * (log_t * (kLogError + 3 * kU) + b);
   const double cells = std::min(t, (m - 1) * (m - 1));
   const double rounding = e1 + 1.01 * cells * kU * (log_t + e1);
-  const double estimate = 3 * step_error_ / std::ldexp(1.0, scale_bits_) + 24 * kU * (std::fabs(centred) + log_t);
+  const double estimate =
+      3 * table_.step_error_ / std::ldexp(1.0, table_.scale_bits_) + 24 * kU * (std::fabs(centred) + log_t);
   return {value, 2 * (rounding + estimate)};
 }
 

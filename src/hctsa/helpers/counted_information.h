@@ -34,12 +34,27 @@ class CountedInformation {
     double bound;
   };
 
-  // Tables for series of up to n labels.
-  explicit CountedInformation(std::size_t n);
+  // F(c) in fixed point for counts up to n; read-only once made, so one table
+  // serves any number of counts at once.
+  class Table {
+   public:
+    explicit Table(std::size_t n);
+
+   private:
+    friend class CountedInformation;
+    std::size_t capacity_;
+    int scale_bits_;                  // k: entries are units of 2^-k
+    double step_error_;               // bound on |step_[c] - 2^k (F(c + 1) - F(c))|, in units
+    std::vector<std::int64_t> step_;  // F(c + 1) - F(c), c < capacity
+    std::vector<std::int64_t> f_;     // F(c) = the sum of the steps below c, c <= capacity
+  };
+
+  // Keeps a reference to the table, which must outlive the counts.
+  explicit CountedInformation(const Table& table) : table_(table) {}
 
   // Readies the counts for labels in 1 ... m - 1 under 2 <= m <= kMaxEdges edges
   // (a dense m * m count matrix); keeps a view of them. At most as many labels as
-  // the tables were made for.
+  // the table was made for.
   void reset(std::span<const std::int32_t> labels, std::size_t m);
 
   // The information of the pairs (labels[l], labels[l + lag]); lags in increasing
@@ -52,12 +67,7 @@ class CountedInformation {
   void drop_position(std::size_t lag);
   std::int64_t count_pairs(std::size_t lag);  // sum F(C) over the pairs at a lag > 0
 
-  std::size_t capacity_;
-  int scale_bits_;                   // k: table entries are units of 2^-k
-  double step_error_;                // bound on |step_[c] - 2^k (F(c + 1) - F(c))|, in units
-  std::vector<std::int64_t> step_;   // F(c + 1) - F(c), c < capacity
-  std::vector<std::int64_t> table_;  // F(c) = the sum of the steps below c, c <= capacity
-
+  const Table& table_;
   std::span<const std::int32_t> labels_;
   std::size_t m_ = 0;
   std::size_t lag_ = 0;                 // lag of the marginals below

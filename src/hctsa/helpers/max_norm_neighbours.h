@@ -21,8 +21,7 @@ namespace tessaly {
 // current 4th best: rounding is monotone, so every point beyond has a distance at
 // least that large and could not enter the 4 best.
 //
-// The object keeps its buffers between calls (one estimator call reuses it for
-// every lag). x and z have equal lengths and hold no NaN; by_x and by_z list the
+// The object keeps its buffers between calls. x and z have equal lengths and hold no NaN; by_x and by_z list the
 // point indices in ascending order of x and of z.
 class MaxNormNeighbours {
  public:

@@ -47,7 +47,8 @@ std::vector<Labels> label_cases() {
 // At every lag the estimate lies within its bound of the floating-point information,
 // and the bound is small enough to settle all but near-ties.
 TEST(HctsaCountedInformation, EstimateWithinItsBoundOfTheInformation) {
-  CountedInformation counted(700);
+  const CountedInformation::Table table(700);
+  CountedInformation counted(table);
   for (const Labels& c : label_cases()) {
     SCOPED_TRACE(c.why);
     histogram_ami::JointHistogram joint(c.m);
@@ -67,7 +68,8 @@ TEST(HctsaCountedInformation, LongSeries) {
   const std::vector<double> u = lcg_noise(n, 3);
   std::vector<std::int32_t> labels(n);
   for (std::size_t i = 0; i < n; ++i) labels[i] = u[i] < 0.4 ? 1 : 2 + static_cast<std::int32_t>(i % 3 == 0);
-  CountedInformation counted(n);
+  const CountedInformation::Table table(n);
+  CountedInformation counted(table);
   counted.reset(labels, 4);
   histogram_ami::JointHistogram joint(4);
   for (const std::size_t lag : {0u, 1u, 2u, 3u, 40000u, 69999u}) {
