@@ -68,10 +68,23 @@ void SortedCounts::reset(std::span<const double> s) {
 }
 
 std::size_t SortedCounts::count(std::size_t own, double eps) const {
-  const double v = s_[own];
-  auto near = [&](std::size_t p) { return std::fabs(s_[p] - v) < eps; };
-  if (!near(own)) return 0;  // eps == 0: no distance is below it
+  const double* s = s_.data();
   const std::size_t size = s_.size();
+  const double v = s[own];
+  auto near = [s, v, eps](std::size_t p) { return std::fabs(s[p] - v) < eps; };
+  if (!near(own)) return 0;  // eps == 0: no distance is below it
+  if (own >= kWindow && size - own > kWindow && !near(own + kWindow) && !near(own - kWindow)) {
+    // Both ends within the window: the run reaches up and down by the largest
+    // c < kWindow with near(own +/- c), built bit by bit from the top, the two
+    // sides interleaved.
+    std::size_t up = 0;
+    std::size_t down = 0;
+    for (std::size_t step = kWindow / 2; step > 0; step /= 2) {
+      up += near(own + up + step) ? step : 0;
+      down += near(own - down - step) ? step : 0;
+    }
+    return up + down;
+  }
   // Offsets from own: t steps up, and t steps down; near at t = 0.
   auto near_up = [&](std::size_t t) { return near(own + t); };
   auto near_down = [&](std::size_t t) { return near(own - t); };
