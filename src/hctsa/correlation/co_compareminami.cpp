@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "hctsa/helpers/counted_information.h"
 #include "helpers/common/internal_error.h"
@@ -66,7 +67,12 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
     const std::vector<double> e = histogram_ami::edges(source, binning, b);
     std::vector<std::int32_t> labels(n);
     const bool inside = histogram_ami::assign_labels_in_order(v, order, sorted, e, labels);
-    histogram_ami::JointHistogram joint(e.size());
+    // The joint histogram of the exact values, made when a value is first needed.
+    std::optional<histogram_ami::JointHistogram> joint;
+    auto information = [&](std::uint64_t j) {
+      if (!joint) joint.emplace(e.size());
+      return joint->information(labels, j);
+    };
     // Only the signs of differences of the information matter here. Where the
     // labels suit integer counts, each lag starts as an estimate within a proven
     // bound of its floating-point value; that value itself is computed only where
@@ -75,12 +81,12 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
     CountedInformation counted(table);
     if (estimated) counted.reset(labels, e.size());
     auto value_at = [&](std::uint64_t j) {
-      if (!estimated) return Value::exact(joint.information(labels, j));
+      if (!estimated) return Value::exact(information(j));
       const CountedInformation::Estimate a = counted.at(j);
       return Value{a.value, a.bound, false, j};
     };
     auto settle = [&](Value& a) {
-      if (!a.known) a = Value::exact(joint.information(labels, a.lag));
+      if (!a.known) a = Value::exact(information(a.lag));
       return a.value;
     };
     Value before{};    // A[j - 2]
