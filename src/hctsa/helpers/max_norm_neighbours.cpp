@@ -9,8 +9,6 @@
 namespace tessaly {
 namespace {
 
-constexpr std::size_t kStrip = 64;
-constexpr std::size_t kStride = kStrip + 2;  // a strip and its two sentinels
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The four smallest distances offered so far, ascending, +inf where unfilled;
@@ -47,29 +45,30 @@ std::size_t first_not_below(const double* sz, std::size_t begin, std::size_t end
 
 void MaxNormNeighbours::build_strips(std::span<const double> x, std::span<const double> z,
                                      std::span<const std::uint32_t> by_x, std::span<const std::uint32_t> by_z) {
-  // Strip s holds the points of x ranks [s * kStrip, (s + 1) * kStrip) at slots
-  // [s * kStride + 1, ...), between a sentinel below (z = -inf) and one above
+  // Strip s holds the points of x ranks [s * strip_, (s + 1) * strip_) at slots
+  // [s * stride + 1, ...), between a sentinel below (z = -inf) and one above
   // (z = +inf), whose distance to any point is +inf; filling the strips in z order
   // leaves each one sorted by z.
   const std::size_t m = x.size();
-  const std::size_t strips = (m + kStrip - 1) / kStrip;
+  const std::size_t strips = (m + strip_ - 1) / strip_;
+  const std::size_t stride = strip_ + 2;  // a strip and its two sentinels
   strip_of_.resize(m);
-  point_.resize(strips * kStride);
-  sx_.assign(strips * kStride, 0.0);
-  sz_.resize(strips * kStride);
+  point_.resize(strips * stride);
+  sx_.assign(strips * stride, 0.0);
+  sz_.resize(strips * stride);
   fill_.resize(strips);
   size_.resize(strips);
   x_lo_.resize(strips);
   x_hi_.resize(strips);
-  for (std::size_t r = 0; r < m; ++r) strip_of_[by_x[r]] = static_cast<std::uint32_t>(r / kStrip);
+  for (std::size_t r = 0; r < m; ++r) strip_of_[by_x[r]] = static_cast<std::uint32_t>(r / strip_);
   for (std::size_t s = 0; s < strips; ++s) {
-    const std::size_t count = std::min(m, (s + 1) * kStrip) - s * kStrip;
-    fill_[s] = static_cast<std::uint32_t>(s * kStride + 1);
+    const std::size_t count = std::min(m, (s + 1) * strip_) - s * strip_;
+    fill_[s] = static_cast<std::uint32_t>(s * stride + 1);
     size_[s] = static_cast<std::uint32_t>(count);
-    sz_[s * kStride] = -kInf;
-    sz_[s * kStride + count + 1] = kInf;
-    x_lo_[s] = x[by_x[s * kStrip]];
-    x_hi_[s] = x[by_x[s * kStrip + count - 1]];
+    sz_[s * stride] = -kInf;
+    sz_[s * stride + count + 1] = kInf;
+    x_lo_[s] = x[by_x[s * strip_]];
+    x_hi_[s] = x[by_x[s * strip_ + count - 1]];
   }
   for (const std::uint32_t i : by_z) {
     const std::uint32_t slot = fill_[strip_of_[i]]++;
@@ -87,13 +86,20 @@ void MaxNormNeighbours::fourth_distances(std::span<const double> x, std::span<co
         "neighbour search with mismatched sizes");
   check(m < std::numeric_limits<std::uint32_t>::max() / 2, "neighbour search over too many points");
   if (m == 0) return;
+  // About as many points per strip as lie within the 4th-neighbour distance in x
+  // of a point of a planar cloud (that distance shrinks like 1 / sqrt(m)): fewer
+  // strips to visit, few points of each beyond reach. The result does not depend
+  // on the choice.
+  strip_ = 32;
+  while (strip_ < 256 && strip_ * strip_ < 4 * m) strip_ *= 2;
   build_strips(x, z, by_x, by_z);
-  const std::size_t strips = (m + kStrip - 1) / kStrip;
+  const std::size_t strips = (m + strip_ - 1) / strip_;
+  const std::size_t stride = strip_ + 2;
   const double* sx = sx_.data();
   const double* sz = sz_.data();
 
   for (std::size_t own = 0; own < strips; ++own) {
-    const std::size_t first = own * kStride + 1;
+    const std::size_t first = own * stride + 1;
     for (std::size_t self = first; self < first + size_[own]; ++self) {
       const double xi = sx[self];
       const double zi = sz[self];
@@ -129,7 +135,7 @@ void MaxNormNeighbours::fourth_distances(std::span<const double> x, std::span<co
         if (!go_right && !go_left) break;
         const std::size_t s = go_right && (right_turn || !go_left) ? right++ : --left;
         right_turn = !right_turn;
-        const std::size_t begin = s * kStride + 1;
+        const std::size_t begin = s * stride + 1;
         const std::size_t end = begin + size_[s];
         const std::size_t split = first_not_below(sz, begin, end, zi);
         scan(split, split - 1, begin - 1, end);

@@ -32,6 +32,7 @@ class MaxNormNeighbours {
   void build_strips(std::span<const double> x, std::span<const double> z, std::span<const std::uint32_t> by_x,
                     std::span<const std::uint32_t> by_z);
 
+  std::size_t strip_ = 64;               // points per strip
   std::vector<std::uint32_t> strip_of_;  // point -> strip
   std::vector<std::uint32_t> fill_;      // next free slot of each strip
   std::vector<std::uint32_t> size_;      // points in each strip

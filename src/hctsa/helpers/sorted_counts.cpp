@@ -56,8 +56,8 @@ std::size_t first_outside_within(Near near, std::size_t len) {
   return base + (near(base) ? 1 : 0);
 }
 
-// Runs are usually short: each end is first sought among this many positions, and
-// only beyond them by galloping.
+// Runs are usually short: each end is first sought among this many positions, then
+// eight times as many, and only beyond them by galloping.
 constexpr std::size_t kWindow = 64;
 
 }  // namespace
@@ -73,18 +73,21 @@ std::size_t SortedCounts::count(std::size_t own, double eps) const {
   const double v = s[own];
   auto near = [s, v, eps](std::size_t p) { return std::fabs(s[p] - v) < eps; };
   if (!near(own)) return 0;  // eps == 0: no distance is below it
-  if (own >= kWindow && size - own > kWindow && !near(own + kWindow) && !near(own - kWindow)) {
-    // Both ends within the window: the run reaches up and down by the largest
-    // c < kWindow with near(own +/- c), built bit by bit from the top, the two
-    // sides interleaved.
+  // When both ends lie within w positions, the run reaches up and down by the
+  // largest c < w with near(own +/- c), built bit by bit from the top, the two
+  // sides interleaved.
+  auto within = [&](std::size_t w) { return own >= w && size - own > w && !near(own + w) && !near(own - w); };
+  auto lift = [&](std::size_t w) {
     std::size_t up = 0;
     std::size_t down = 0;
-    for (std::size_t step = kWindow / 2; step > 0; step /= 2) {
+    for (std::size_t step = w / 2; step > 0; step /= 2) {
       up += near(own + up + step) ? step : 0;
       down += near(own - down - step) ? step : 0;
     }
     return up + down;
-  }
+  };
+  if (within(kWindow)) return lift(kWindow);
+  if (within(8 * kWindow)) return lift(8 * kWindow);
   // Offsets from own: t steps up, and t steps down; near at t = 0.
   auto near_up = [&](std::size_t t) { return near(own + t); };
   auto near_down = [&](std::size_t t) { return near(own - t); };
