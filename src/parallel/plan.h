@@ -35,7 +35,8 @@ class Plan {
 
   // Writes size() values into out. Calls run on the worker pool.
   void evaluate(std::span<const double> y, bool normalize, std::span<double> out) const;
-  // The same on the calling thread alone.
+  // The same, one call after another on the calling thread (a call may still
+  // spread its own independent parts over the pool).
   void evaluate_serial(std::span<const double> y, bool normalize, std::span<double> out) const;
 
   // Distinct calls the plan runs.
