@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build, install, and run every test: the C++ unit tests, the Python tests
-# against the installed module, and both again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# against the installed module, both again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of the libFuzzer target over the
+# core (TESSALY_FUZZ_CORE_SECONDS, 60 by default).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/tools/setup.sh"
@@ -17,3 +18,9 @@ echo "== Python tests (installed module)"
 
 echo "== sanitizers (ASan + UBSan)"
 bash "$root/tools/sanitize.sh"
+
+echo "== libFuzzer target over the core (${TESSALY_FUZZ_CORE_SECONDS:-60} s)"
+# Its progress lines go to a log; a finding prints the report that ends it.
+log="$root/build/fuzz_core.log"
+bash "$root/tools/fuzz_core.sh" >"$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
+grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|cov: .* ft: .* corp: ' "$log" | tail -n 4
