@@ -9,6 +9,7 @@
 #include <string>
 
 #include "helpers/common/internal_error.h"
+#include "module/float_buffer.h"
 #include "module/pyref.h"
 
 namespace tessaly::py {
@@ -56,6 +57,89 @@ void prefix_type_error(const char* name) {
   }
 }
 
+// Exceptions that a failing length must not swallow: interrupts, exits and the
+// like (not derived from Exception), and running out of memory.
+bool is_grave(PyObject* exception_type) {
+  return !PyErr_GivenExceptionMatches(exception_type, PyExc_Exception) ||
+         PyErr_GivenExceptionMatches(exception_type, PyExc_MemoryError);
+}
+
+// numpy's complex scalars and arrays convert to float by dropping the imaginary
+// part (with only a warning); they are refused like a Python complex.
+class NumpyComplex {
+ public:
+  bool matches(PyObject* item) {
+    // Neither a float nor an int (numpy's float64 is a float) can be complex.
+    if (PyFloat_Check(item) || PyLong_Check(item)) return false;
+    if (!looked_up_) look_up();
+    if (complex_ != nullptr && PyObject_TypeCheck(item, complex_)) return true;
+    if (ndarray_ == nullptr || !PyObject_TypeCheck(item, ndarray_)) return false;
+    Ref dtype = Ref::steal(PyObject_GetAttrString(item, "dtype"));
+    Ref kind = Ref::steal(dtype ? PyObject_GetAttrString(dtype.get(), "kind") : nullptr);
+    if (!kind || !PyUnicode_Check(kind.get())) {
+      PyErr_Clear();  // the float conversion decides
+      return false;
+    }
+    return PyUnicode_CompareWithASCIIString(kind.get(), "c") == 0;
+  }
+
+ private:
+  void look_up() {
+    looked_up_ = true;
+    PyObject* numpy = PyDict_GetItemString(PyImport_GetModuleDict(), "numpy");  // borrowed
+    if (numpy == nullptr || !PyModule_Check(numpy)) return;
+    PyObject* names = PyModule_GetDict(numpy);
+    auto type = [&](const char* name) -> PyTypeObject* {
+      PyObject* t = PyDict_GetItemString(names, name);  // borrowed
+      if (t == nullptr || !PyType_Check(t)) return nullptr;
+      held_[held_count_++] = Ref::borrow(t);
+      return reinterpret_cast<PyTypeObject*>(t);
+    };
+    complex_ = type("complexfloating");
+    ndarray_ = type("ndarray");
+  }
+
+  bool looked_up_ = false;
+  PyTypeObject* complex_ = nullptr;
+  PyTypeObject* ndarray_ = nullptr;
+  Ref held_[2];  // keeps both types alive while items run arbitrary code
+  int held_count_ = 0;
+};
+
+bool convert_items(PyObject* o, std::vector<double>& out) {
+  // The length is only a capacity hint: a sequence may report any length, so a
+  // very large one is not trusted with an allocation of its own.
+  constexpr Py_ssize_t kLargestHint = Py_ssize_t{1} << 24;
+  const Py_ssize_t hint = PySequence_Size(o);
+  if (hint < 0) {
+    if (is_grave(PyErr_Occurred())) return false;
+    PyErr_Clear();
+  } else {
+    out.reserve(static_cast<std::size_t>(std::min(hint, kLargestHint)));
+  }
+  Ref iterator = Ref::steal(PyObject_GetIter(o));
+  if (!iterator) return false;
+  NumpyComplex numpy_complex;
+  while (true) {
+    Ref item = Ref::steal(PyIter_Next(iterator.get()));
+    if (!item) return !PyErr_Occurred();
+    double v;
+    if (PyFloat_Check(item.get())) {
+      v = PyFloat_AS_DOUBLE(item.get());  // what PyFloat_AsDouble reads for a float subclass too
+    } else {
+      if (numpy_complex.matches(item.get())) {
+        PyErr_Format(PyExc_TypeError, "must be real number, not %.50s", Py_TYPE(item.get())->tp_name);
+        return false;
+      }
+      v = PyFloat_AsDouble(item.get());
+      if (v == -1.0 && PyErr_Occurred()) return false;
+    }
+    out.push_back(v);
+  }
+}
+
+}  // namespace
+
 bool convert_series(PyObject* o, std::vector<double>& out) {
   if (PyUnicode_Check(o)) {
     PyErr_SetString(PyExc_TypeError, "a string cannot be converted to a vector");
@@ -65,29 +149,17 @@ bool convert_series(PyObject* o, std::vector<double>& out) {
     PyErr_Format(PyExc_TypeError, "'%.200s' object cannot be converted to 'Sequence'", Py_TYPE(o)->tp_name);
     return false;
   }
-  // The length is only a capacity hint: a sequence may report any length, so a
-  // very large one is not trusted with an allocation of its own.
-  constexpr Py_ssize_t kLargestHint = Py_ssize_t{1} << 24;
-  const Py_ssize_t hint = PySequence_Size(o);
-  if (hint < 0)
-    PyErr_Clear();
-  else
-    out.reserve(static_cast<std::size_t>(std::min(hint, kLargestHint)));
-  Ref iterator = Ref::steal(PyObject_GetIter(o));
-  if (!iterator) return false;
-  while (true) {
-    Ref item = Ref::steal(PyIter_Next(iterator.get()));
-    if (!item) return !PyErr_Occurred();
-    double v;
-    if (PyFloat_CheckExact(item.get())) {
-      v = PyFloat_AS_DOUBLE(item.get());
-    } else {
-      v = PyFloat_AsDouble(item.get());
-      if (v == -1.0 && PyErr_Occurred()) return false;
-    }
-    out.push_back(v);
+  Float64Buffer buffer;
+  if (buffer.acquire(o, 1)) {
+    const SeriesView values = buffer.row(0);
+    out.resize(values.size);
+    values.copy_to(out);
+    return true;
   }
+  return convert_items(o, out);
 }
+
+namespace {
 
 bool is_numpy_bool(PyObject* o) {
   PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(o));

@@ -17,7 +17,7 @@
 namespace tessaly::py {
 
 enum class Kind : unsigned char {
-  Series,          // any sequence of numbers, copied item by item
+  Series,          // any sequence of numbers (see convert_series)
   OptionalBool,    // True, False, or None/absent (the row decides what that means)
   Bool,            // True or False only
   UInt,            // unsigned 64-bit
@@ -110,6 +110,10 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
 // Python float for a feature value. Failure to allocate it is an internal failure.
 PyObject* to_float(double v);
 PyObject* to_str(const std::string& s);
+
+// Converts a series argument: a float64 buffer is read directly (float_buffer.h),
+// anything else item by item. On failure a Python error is set.
+bool convert_series(PyObject* o, std::vector<double>& out);
 
 // Raises the internal-failure exception for the current C++ exception. Call only
 // from a catch block.
