@@ -12,6 +12,7 @@
 #include "catchamouse16/catchamouse16.h"
 #include "module/pyref.h"
 #include "module/result_types.h"
+#include "module/unlocked.h"
 #include "parallel/catch22/catch22_list.h"
 #include "parallel/tsfeatures/tsfeatures_list.h"
 #include "tsfeatures/tsfeatures.h"
@@ -44,12 +45,15 @@ inline constexpr bool kKeepsRaw = false;
 
 template <NormalizedFeature F, bool kByDefault>
 PyObject* invoke_normalized(const Args& a) {
-  return to_float(F(a.series(), a.flag(1, kByDefault)));
+  const auto y = a.series();
+  const bool normalize = a.flag(1, kByDefault);
+  return to_float(compute_unlocked(y.size(), [&] { return F(y, normalize); }));
 }
 
 template <PlainFeature F>
 PyObject* invoke_plain(const Args& a) {
-  return to_float(F(a.series()));
+  const auto y = a.series();
+  return to_float(compute_unlocked(y.size(), [&] { return F(y); }));
 }
 
 constexpr const char* kValueColumnDefault = "VALUE";
@@ -74,13 +78,19 @@ bool at_least_one(std::uint64_t value, const char* name) {
 // ---- aggregate and special rows ---------------------------------------------------
 
 PyObject* catch22_all(const Args& a) {
-  auto [names, values] = evaluate_catch22(a.series(), a.flag(1, true), a.flag(2, false));
-  return make_named_values(ClassId::Catch22Result, std::move(names), std::move(values));
+  Evaluation result;
+  if (!run_aggregate_unlocked(a.series().size(),
+                              [&] { result = evaluate_catch22(a.series(), a.flag(1, true), a.flag(2, false)); }))
+    return nullptr;
+  return make_named_values(ClassId::Catch22Result, std::move(result.names), std::move(result.values));
 }
 
 PyObject* catch22_cumulative(const Args& a) {
-  auto table =
-      extract_catch22_cumulative(a.series(), a.flag(1, true), a.flag(2, false), a.text(3, kValueColumnDefault));
+  const std::string value_column = a.text(3, kValueColumnDefault);
+  Table table;
+  if (!run_unlocked(
+          [&] { table = extract_catch22_cumulative(a.series(), a.flag(1, true), a.flag(2, false), value_column); }))
+    return nullptr;
   return make_cumulative(std::move(table.feature_names), std::move(table.rows));
 }
 
@@ -88,20 +98,29 @@ PyObject* sliding_window(const Args& a) {
   const std::uint64_t num_seg = a.uint(3, 0);
   const std::uint64_t inc_move = a.uint(4, 0);
   if (!at_least_one(num_seg, "num_seg") || !at_least_one(inc_move, "inc_move")) return nullptr;
-  return to_float(sy_slidingwindow(a.series(), a.text(1, ""), a.text(2, ""), num_seg, inc_move, a.flag(5, false)));
+  const auto y = a.series();
+  const std::string window_stat = a.text(1, "");
+  const std::string across_win_stat = a.text(2, "");
+  const bool normalize = a.flag(5, false);
+  return to_float(compute_unlocked(
+      y.size(), [&] { return sy_slidingwindow(y, window_stat, across_win_stat, num_seg, inc_move, normalize); }));
 }
 
 template <double (*F)(std::span<const double>, std::optional<std::uint64_t>)>
 PyObject* seasonal(const Args& a) {
   const auto freq = a.optional_uint(1, 1);
   if (!valid_freq(freq)) return nullptr;
-  return to_float(F(a.series(), freq));
+  const auto y = a.series();
+  return to_float(compute_unlocked(y.size(), [&] { return F(y, freq); }));
 }
 
 PyObject* pacf_dict(const Args& a) {
   Ref dict = Ref::steal(PyDict_New());
   if (!dict) return nullptr;
-  for (const auto& [name, value] : pacf_features(a.series(), a.optional_uint(1, 1))) {
+  const auto y = a.series();
+  const auto freq = a.optional_uint(1, 1);
+  const auto features = compute_unlocked(y.size(), [&] { return pacf_features(y, freq); });
+  for (const auto& [name, value] : features) {
     Ref key = Ref::steal(to_str(name));
     Ref number = Ref::steal(to_float(value));
     if (PyDict_SetItem(dict.get(), key.get(), number.get()) < 0) return nullptr;
@@ -112,10 +131,15 @@ PyObject* pacf_dict(const Args& a) {
 // The freq of the unit-root tests is converted (and so checked) but not used.
 template <double (*F)(std::span<const double>)>
 PyObject* ignoring_freq(const Args& a) {
-  return to_float(F(a.series()));
+  return invoke_plain<F>(a);
 }
 
-PyObject* arch(const Args& a) { return to_float(arch_stat(a.series(), a.uint(1, 12), a.flag(2, true))); }
+PyObject* arch(const Args& a) {
+  const auto y = a.series();
+  const std::uint64_t lags = a.uint(1, 12);
+  const bool demean = a.flag(2, true);
+  return to_float(compute_unlocked(y.size(), [&] { return arch_stat(y, lags, demean); }));
+}
 
 TSFeaturesOptions tsfeatures_options(const Args& a, std::size_t first, std::optional<std::uint64_t> freq_if_absent) {
   return {a.optional_uint(first, freq_if_absent), a.uint(first + 1, 12), a.flag(first + 2, true)};
@@ -124,14 +148,21 @@ TSFeaturesOptions tsfeatures_options(const Args& a, std::size_t first, std::opti
 PyObject* tsfeatures_all(const Args& a) {
   const auto options = tsfeatures_options(a, 2, 1);
   if (!valid_freq(options.freq)) return nullptr;
-  auto [names, values] = evaluate_tsfeatures(a.series(), a.flag(1, false), options);
-  return make_named_values(ClassId::TSFeaturesResult, std::move(names), std::move(values));
+  Evaluation result;
+  if (!run_aggregate_unlocked(a.series().size(),
+                              [&] { result = evaluate_tsfeatures(a.series(), a.flag(1, false), options); }))
+    return nullptr;
+  return make_named_values(ClassId::TSFeaturesResult, std::move(result.names), std::move(result.values));
 }
 
 PyObject* tsfeatures_cumulative(const Args& a) {
   const auto options = tsfeatures_options(a, 2, std::nullopt);
   if (!valid_freq(options.freq)) return nullptr;
-  auto table = extract_tsfeatures_cumulative(a.series(), a.flag(1, false), options, a.text(5, kValueColumnDefault));
+  const std::string value_column = a.text(5, kValueColumnDefault);
+  Table table;
+  if (!run_unlocked(
+          [&] { table = extract_tsfeatures_cumulative(a.series(), a.flag(1, false), options, value_column); }))
+    return nullptr;
   return make_cumulative(std::move(table.feature_names), std::move(table.rows));
 }
 
