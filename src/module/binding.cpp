@@ -17,44 +17,10 @@ namespace {
 
 // ---- internal-failure exception -------------------------------------------
 
-PyObject* internal_failure_type() {
-  static PyObject* type = nullptr;  // created on first use, kept for the process
-  if (type == nullptr) {
-    type = PyErr_NewExceptionWithDoc(
-        "tessaly.InternalFailure",
-        "A failure inside tessaly itself (a broken invariant), not caused by the input values.", PyExc_BaseException,
-        nullptr);
-  }
-  return type;
-}
+const char* g_internal_failure_name = "tessaly.InternalFailure";
 
 void report_internal_failure(const char* message, const char* file, unsigned line, const char* function) {
   std::fprintf(stderr, "tessaly: internal failure at %s:%u in %s: %s\n", file, line, function, message);
-}
-
-// ---- argument conversion ----------------------------------------------------
-
-// Rewrites a pending TypeError as "argument 'NAME': <message>", keeping its cause.
-void prefix_type_error(const char* name) {
-  if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
-  PyObject* type = nullptr;
-  PyObject* value = nullptr;
-  PyObject* traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  Ref old_type = Ref::steal(type);
-  Ref old_value = Ref::steal(value);
-  Ref old_traceback = Ref::steal(traceback);
-  Ref message = Ref::steal(PyObject_Str(old_value.get()));
-  if (!message) return;  // the str() failure stays pending
-  Ref cause = Ref::steal(old_value ? PyException_GetCause(old_value.get()) : nullptr);
-  PyErr_Format(PyExc_TypeError, "argument '%s': %U", name, message.get());
-  if (cause) {
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    PyException_SetCause(value, cause.release());
-    PyErr_Restore(type, value, traceback);
-  }
 }
 
 // Exceptions that a failing length must not swallow: interrupts, exits and the
@@ -321,6 +287,41 @@ bool match(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
 
 }  // namespace
 
+void name_internal_failure(const char* qualified_name) { g_internal_failure_name = qualified_name; }
+
+PyObject* internal_failure_type() {
+  static PyObject* type = nullptr;  // created on first use, kept for the process
+  if (type == nullptr) {
+    type = PyErr_NewExceptionWithDoc(
+        g_internal_failure_name,
+        "A failure inside tessaly itself (a broken invariant), not caused by the input values.", PyExc_BaseException,
+        nullptr);
+  }
+  return type;
+}
+
+void prefix_error(PyObject* kind, const std::string& prefix) {
+  if (!PyErr_ExceptionMatches(kind)) return;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  Ref old_type = Ref::steal(type);
+  Ref old_value = Ref::steal(value);
+  Ref old_traceback = Ref::steal(traceback);
+  Ref message = Ref::steal(PyObject_Str(old_value.get()));
+  if (!message) return;  // the str() failure stays pending
+  Ref cause = Ref::steal(old_value ? PyException_GetCause(old_value.get()) : nullptr);
+  PyErr_Format(kind, "%s%U", prefix.c_str(), message.get());
+  if (cause) {
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyException_SetCause(value, cause.release());
+    PyErr_Restore(type, value, traceback);
+  }
+}
+
 std::string text_signature(const Entry& e) {
   std::string s = e.name;
   s += '(';
@@ -363,7 +364,7 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
     for (std::size_t i = 0; i < e.param_count; ++i) {
       if (given[i] == nullptr) continue;
       if (!convert(e.params[i], given[i], converted.slot(i))) {
-        prefix_type_error(e.params[i].name);
+        prefix_error(PyExc_TypeError, std::string("argument '") + e.params[i].name + "': ");
         return nullptr;
       }
     }

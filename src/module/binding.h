@@ -115,6 +115,15 @@ PyObject* to_str(const std::string& s);
 // anything else item by item. On failure a Python error is set.
 bool convert_series(PyObject* o, std::vector<double>& out);
 
+// Rewrites a pending error of class `kind` (or a subclass) as `kind` with the
+// message prefixed, keeping its cause; any other pending error stays as it is.
+void prefix_error(PyObject* kind, const std::string& prefix);
+
+// The internal-failure exception class (derived from BaseException), created on
+// first use under the name given before that, "tessaly.InternalFailure" by default.
+void name_internal_failure(const char* qualified_name);
+PyObject* internal_failure_type();
+
 // Raises the internal-failure exception for the current C++ exception. Call only
 // from a catch block.
 void raise_internal_failure();

@@ -1,7 +1,6 @@
 #include "module/float_buffer.h"
 
 #include <cstring>
-#include <utility>
 
 namespace tessaly::py {
 namespace {
@@ -48,21 +47,12 @@ bool is_native_double(const char* format) {
 
 }  // namespace
 
-Float64Buffer::Float64Buffer(Float64Buffer&& other) noexcept
-    : view_(std::exchange(other.view_, Py_buffer{})), held_(std::exchange(other.held_, false)) {}
-
-Float64Buffer& Float64Buffer::operator=(Float64Buffer&& other) noexcept {
-  if (this != &other) {
-    release();
-    view_ = std::exchange(other.view_, Py_buffer{});
-    held_ = std::exchange(other.held_, false);
-  }
-  return *this;
-}
-
 void Float64Buffer::release() {
   if (held_) PyBuffer_Release(&view_);
   held_ = false;
+  data_ = nullptr;
+  rows_ = columns_ = 0;
+  row_stride_ = column_stride_ = 0;
 }
 
 bool Float64Buffer::acquire(PyObject* o, int dims) {
@@ -79,14 +69,18 @@ bool Float64Buffer::acquire(PyObject* o, int dims) {
     release();
     return false;
   }
+  data_ = static_cast<const unsigned char*>(view_.buf);
+  if (dims == 1) {
+    rows_ = 1;
+    columns_ = static_cast<std::size_t>(view_.shape[0]);
+    column_stride_ = view_.strides[0];
+  } else {
+    rows_ = static_cast<std::size_t>(view_.shape[0]);
+    columns_ = static_cast<std::size_t>(view_.shape[1]);
+    row_stride_ = view_.strides[0];
+    column_stride_ = view_.strides[1];
+  }
   return true;
-}
-
-SeriesView Float64Buffer::row(std::size_t i) const {
-  const auto* base = static_cast<const unsigned char*>(view_.buf);
-  if (view_.ndim == 1) return {base, static_cast<std::size_t>(view_.shape[0]), view_.strides[0]};
-  return {base + static_cast<std::ptrdiff_t>(i) * view_.strides[0], static_cast<std::size_t>(view_.shape[1]),
-          view_.strides[1]};
 }
 
 }  // namespace tessaly::py

@@ -16,30 +16,36 @@
 
 namespace tessaly::py {
 
+// Holds an object's buffer; stays where it was made (some exporters point the
+// buffer's fields into the buffer structure itself).
 class Float64Buffer {
  public:
   Float64Buffer() = default;
   Float64Buffer(const Float64Buffer&) = delete;
   Float64Buffer& operator=(const Float64Buffer&) = delete;
-  Float64Buffer(Float64Buffer&& other) noexcept;
-  Float64Buffer& operator=(Float64Buffer&& other) noexcept;
   ~Float64Buffer() { release(); }  // needs the interpreter lock
 
   // Holds o's buffer when o qualifies and has `dims` dimensions (1 or 2), else
   // stays empty. Returns whether it holds one; never leaves a Python error set.
   bool acquire(PyObject* o, int dims);
-  bool held() const { return held_; }
 
-  std::size_t rows() const { return view_.ndim == 2 ? static_cast<std::size_t>(view_.shape[0]) : 1; }
+  std::size_t rows() const { return rows_; }
   // Row i of a two-dimensional buffer, or the whole one-dimensional buffer (i = 0).
   // The memory stays valid, and may be read without the lock, while this is held.
-  SeriesView row(std::size_t i) const;
+  SeriesView row(std::size_t i) const {
+    return {data_ + static_cast<std::ptrdiff_t>(i) * row_stride_, columns_, column_stride_};
+  }
 
  private:
   void release();
 
   Py_buffer view_{};
   bool held_ = false;
+  const unsigned char* data_ = nullptr;
+  std::size_t rows_ = 0;
+  std::size_t columns_ = 0;
+  std::ptrdiff_t row_stride_ = 0;
+  std::ptrdiff_t column_stride_ = 0;
 };
 
 }  // namespace tessaly::py

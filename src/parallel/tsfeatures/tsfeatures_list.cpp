@@ -53,3 +53,12 @@ Table extract_tsfeatures_cumulative(std::span<const double> series, bool normali
 }
 
 }  // namespace tessaly
+
+namespace tessaly {
+
+// The list for a feature set's options (feature_sets.cpp).
+FeatureList tsfeatures_list(std::optional<std::uint64_t> freq, std::uint64_t lags, bool demean) {
+  return build_tsfeatures_list({freq, lags, demean});
+}
+
+}  // namespace tessaly
