@@ -10,6 +10,7 @@
 
 #include "catch22/catch22.h"
 #include "catchamouse16/catchamouse16.h"
+#include "hctsa/distribution/distribution_singles.h"
 #include "module/pyref.h"
 #include "module/result_types.h"
 #include "module/unlocked.h"
@@ -189,6 +190,22 @@ constexpr Entry plain(const char* name) {
   return row(name, {kY}, 1, &invoke_plain<F>);
 }
 
+// f(y): one output of a family table, evaluated on the calling thread.
+template <auto Evaluate, auto kOutput>
+PyObject* invoke_table_output(const Args& a) {
+  return to_float(Evaluate(kOutput, a.series()));
+}
+
+template <auto Evaluate, auto kOutput>
+constexpr Entry table_output(const char* name) {
+  return row(name, {kY}, 1, &invoke_table_output<Evaluate, kOutput>);
+}
+
+template <DistributionSingle kOutput>
+constexpr Entry hctsa_single(const char* name) {
+  return table_output<&distribution_single, kOutput>(name);
+}
+
 // ---- the table -------------------------------------------------------------------
 
 constexpr Entry kEntries[] = {
@@ -267,6 +284,25 @@ constexpr Entry kEntries[] = {
     row("tsfeatures_all_f", {kY, kNormalize, kFreqOne, kLags, kDemean}, 1, tsfeatures_all),
     row("extract_tsfeatures_cumulative_f", {kSeries, kNormalize, kFreqNone, kLags, kDemean, kValueColumn}, 1,
         tsfeatures_cumulative),
+
+    // hctsa family: single features, never normalised
+    hctsa_single<DistributionSingle::MeanArithmetic>("dn_mean_arithmetic_f"),
+    hctsa_single<DistributionSingle::Median>("dn_median_f"),
+    hctsa_single<DistributionSingle::HarmonicMean>("dn_harmonic_mean_f"),
+    hctsa_single<DistributionSingle::GeometricMean>("dn_geometric_mean_f"),
+    hctsa_single<DistributionSingle::RmsMean>("dn_rms_mean_f"),
+    hctsa_single<DistributionSingle::IqmMean>("dn_iqm_mean_f"),
+    hctsa_single<DistributionSingle::MidhingeMean>("dn_midhinge_mean_f"),
+    hctsa_single<DistributionSingle::HistogramMode5>("dn_histogrammode_5_f"),
+    hctsa_single<DistributionSingle::HistogramMode10>("dn_histogrammode_10_f"),
+    hctsa_single<DistributionSingle::HistogramMode12>("dn_histogrammode_12_f"),
+    hctsa_single<DistributionSingle::HistogramMode21>("dn_histogrammode_21_f"),
+    hctsa_single<DistributionSingle::HistogramMode52>("dn_histogrammode_52_f"),
+    hctsa_single<DistributionSingle::TrimmedMean1>("dn_trimmed_mean_1_f"),
+    hctsa_single<DistributionSingle::TrimmedMean5>("dn_trimmed_mean_5_f"),
+    hctsa_single<DistributionSingle::TrimmedMean10>("dn_trimmed_mean_10_f"),
+    hctsa_single<DistributionSingle::TrimmedMean25>("dn_trimmed_mean_25_f"),
+    hctsa_single<DistributionSingle::TrimmedMean50>("dn_trimmed_mean_50_f"),
 };
 
 template <std::size_t I>

@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstddef>
 
+#include "hctsa/helpers/bf_point_of_crossing.h"
 #include "helpers/common/general_fft.h"
 #include "helpers/common/numeric.h"
 #include "helpers/common/stats.h"
@@ -39,6 +40,19 @@ double co_autocorr_at(std::span<const double> y, std::uint64_t lag) {
   if (has_nan(y)) return kNaN;
   if (lag >= y.size()) return kNaN;
   return co_autocorr(y)[lag];
+}
+
+void co_autocorr(std::span<const double> y, const AutocorrParams& p, std::span<double> out) {
+  // The sequence is [NaN] for a series holding a NaN, so indexing it gives exactly
+  // the single-lag values.
+  const std::vector<double> acf = co_autocorr(y);
+  std::size_t slot = 0;
+  for (const std::uint32_t lag : p.lags) out[slot++] = lag < acf.size() ? acf[lag] : kNaN;
+  for (const double threshold : p.thresholds) {
+    const Crossing c = point_of_crossing(acf, threshold);
+    out[slot++] = static_cast<double>(c.tau);
+    out[slot++] = c.point;
+  }
 }
 
 }  // namespace tessaly

@@ -1,0 +1,13 @@
+// The largest value: NaN elements are skipped, an empty or all-NaN series gives -inf.
+#pragma once
+
+#include <span>
+
+#include "hctsa/distribution/no_params.h"
+
+namespace tessaly {
+
+double dn_maximum(std::span<const double> y);
+void dn_maximum(std::span<const double> y, const NoParams& p, std::span<double> out);
+
+}  // namespace tessaly
