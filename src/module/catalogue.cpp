@@ -193,7 +193,8 @@ constexpr Entry plain(const char* name) {
 // f(y): one output of a family table, evaluated on the calling thread.
 template <auto Evaluate, auto kOutput>
 PyObject* invoke_table_output(const Args& a) {
-  return to_float(Evaluate(kOutput, a.series()));
+  const auto y = a.series();
+  return to_float(compute_unlocked(y.size(), [&] { return Evaluate(kOutput, y); }));
 }
 
 template <auto Evaluate, auto kOutput>
