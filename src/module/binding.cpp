@@ -35,11 +35,15 @@ bool is_grave(PyObject* exception_type) {
 class NumpyComplex {
  public:
   bool matches(PyObject* item) {
-    // Neither a float nor an int (numpy's float64 is a float) can be complex.
-    if (PyFloat_Check(item) || PyLong_Check(item)) return false;
+    // Items mostly share one type (numpy scalars of one dtype): decide once per type.
+    PyTypeObject* type = Py_TYPE(item);
+    if (reinterpret_cast<PyObject*>(type) == plain_type_.get() || PyLong_Check(item)) return false;
     if (!looked_up_) look_up();
-    if (complex_ != nullptr && PyObject_TypeCheck(item, complex_)) return true;
-    if (ndarray_ == nullptr || !PyObject_TypeCheck(item, ndarray_)) return false;
+    if (complex_ != nullptr && PyType_IsSubtype(type, complex_)) return true;
+    if (ndarray_ == nullptr || !PyType_IsSubtype(type, ndarray_)) {
+      plain_type_ = Ref::borrow(reinterpret_cast<PyObject*>(type));
+      return false;
+    }
     Ref dtype = Ref::steal(PyObject_GetAttrString(item, "dtype"));
     Ref kind = Ref::steal(dtype ? PyObject_GetAttrString(dtype.get(), "kind") : nullptr);
     if (!kind || !PyUnicode_Check(kind.get())) {
@@ -66,6 +70,7 @@ class NumpyComplex {
   }
 
   bool looked_up_ = false;
+  Ref plain_type_;  // the last type found to be neither
   PyTypeObject* complex_ = nullptr;
   PyTypeObject* ndarray_ = nullptr;
   Ref held_[2];  // keeps both types alive while items run arbitrary code
@@ -90,8 +95,8 @@ bool convert_items(PyObject* o, std::vector<double>& out) {
     Ref item = Ref::steal(PyIter_Next(iterator.get()));
     if (!item) return !PyErr_Occurred();
     double v;
-    if (PyFloat_Check(item.get())) {
-      v = PyFloat_AS_DOUBLE(item.get());  // what PyFloat_AsDouble reads for a float subclass too
+    if (PyFloat_CheckExact(item.get())) {
+      v = PyFloat_AS_DOUBLE(item.get());
     } else {
       if (numpy_complex.matches(item.get())) {
         PyErr_Format(PyExc_TypeError, "must be real number, not %.50s", Py_TYPE(item.get())->tp_name);
@@ -117,9 +122,16 @@ bool convert_series(PyObject* o, std::vector<double>& out) {
   }
   Float64Buffer buffer;
   if (buffer.acquire(o, 1)) {
+    // Copied straight into place, without first zeroing the vector.
     const SeriesView values = buffer.row(0);
-    out.resize(values.size);
-    values.copy_to(out);
+    out.clear();
+    if (values.is_contiguous()) {
+      const auto in_place = values.contiguous();
+      out.assign(in_place.begin(), in_place.end());
+    } else {
+      out.resize(values.size);
+      values.copy_to(out);
+    }
     return true;
   }
   return convert_items(o, out);
