@@ -5,6 +5,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -284,6 +286,8 @@ PyObject* extract(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
   }
   try {
     return extract_impl(args);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the thread is ending (it took the lock while the interpreter finalises)
   } catch (const std::bad_alloc&) {
     return PyErr_NoMemory();
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "module/binding.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -381,6 +383,8 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
       }
     }
     return e.invoke(converted);
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the thread is ending (it took the lock while the interpreter finalises)
   } catch (const std::bad_alloc&) {
     // Running out of native memory (a huge series) is reported, not fatal.
     return PyErr_NoMemory();

@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollPeriod{50};
 
+bool finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+  return Py_IsFinalizing();
+#else
+  return _Py_IsFinalizing();
+#endif
+}
+
 }  // namespace
 
 bool run_unlocked(std::function<void()> work, std::size_t threads, const Tick& tick) {
@@ -17,6 +25,11 @@ bool run_unlocked(std::function<void()> work, std::size_t threads, const Tick& t
   {
     PyThreadState* state = PyEval_SaveThread();
     while (!job.wait_for(kPollPeriod)) {
+      // Taking the lock now would end this thread: stop the work first.
+      if (finalizing()) {
+        job.cancel();
+        job.wait();
+      }
       PyEval_RestoreThread(state);
       stopped = PyErr_CheckSignals() < 0 || (tick && !tick());
       state = PyEval_SaveThread();

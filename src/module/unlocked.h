@@ -11,12 +11,16 @@
 namespace tessaly::py {
 
 // Releases the interpreter lock for its lifetime; the thread must hold it.
+//
+// Taking the lock back while the interpreter finalises ends the thread (a daemon
+// thread at exit) by unwinding its stack, so this destructor may throw that unwind,
+// and the catch-all handlers on the way let it pass.
 class Unlocked {
  public:
   Unlocked() : state_(PyEval_SaveThread()) {}
   Unlocked(const Unlocked&) = delete;
   Unlocked& operator=(const Unlocked&) = delete;
-  ~Unlocked() { PyEval_RestoreThread(state_); }
+  ~Unlocked() noexcept(false) { PyEval_RestoreThread(state_); }
 
  private:
   PyThreadState* state_;

@@ -133,3 +133,30 @@ def test_ctrl_c_stops_a_long_call_in_time(call, pool):
     assert outcome["latency"] < 0.2
     assert outcome["cpu_after"] < 0.03, "work went on after the interrupt"
     assert outcome["next_ok"]
+
+
+# A daemon thread still computing when the interpreter exits: the thread ends when
+# it takes the lock back, which must leave the process to exit cleanly.
+AT_EXIT = r"""
+import sys, threading, time
+import numpy as np
+import tessaly, tessaly_batch
+
+y = np.random.default_rng(0).standard_normal(3000)
+calls = {
+    "batch": lambda: tessaly_batch.extract([y[:1000]] * 100000, "catch22"),
+    "cumulative": lambda: tessaly.extract_catch22_features_cumulative_f(y),
+}
+threading.Thread(target=calls[sys.argv[1]], daemon=True).start()
+time.sleep(0.3)
+"""
+
+
+@pytest.mark.skipif(SANITIZED, reason="children lack the sanitizer runtime")
+@pytest.mark.parametrize("call", ["batch", "cumulative"])
+def test_a_daemon_thread_computing_at_exit_lets_the_process_exit(call):
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    child = subprocess.run([sys.executable, "-c", AT_EXIT, call], env=env, capture_output=True, text=True,
+                           timeout=60)
+    assert child.returncode == 0, child.stderr
+    assert child.stderr == ""
