@@ -113,11 +113,11 @@ def batch_child(set_name, count, n, threads):
     out = {}
     for t in threads:
         out[f"batch threads={t}"] = count / best(lambda: tessaly_batch.extract(data, set_name, threads=t), repeat=3)
-    aggregate = {"catch22": tessaly.catch22_all_f,
+    aggregate = {"catch22": lambda y: tessaly.catch22_all_f(y),
                  "catch24": lambda y: tessaly.catch22_all_f(y, catch24=True),
-                 "tsfeatures": tessaly.tsfeatures_all_f,
+                 "tsfeatures": lambda y: tessaly.tsfeatures_all_f(y),
                  "hctsa": lambda y: tessaly.compute_hctsa_parallel_f(y, normalize=False),
-                 "combined": tessaly.combined_all_f}.get(set_name)
+                 "combined": lambda y: tessaly.combined_all_f(y)}.get(set_name)
     if aggregate is not None:
         rows = data[:max(count // 5, 1)]
         out["loop over the aggregate"] = len(rows) / best(lambda: [aggregate(y) for y in rows], repeat=3)

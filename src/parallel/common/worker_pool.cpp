@@ -6,6 +6,7 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <condition_variable>
@@ -33,7 +34,8 @@ struct Pool {
   // `threads` workers: a job has them all while the thread that started it waits
   // (the limit counts one such thread). Also lets a pool larger than the machine
   // get its threads.
-  oneapi::tbb::global_control limit{oneapi::tbb::global_control::max_allowed_parallelism, threads + 1};
+  oneapi::tbb::global_control limit{oneapi::tbb::global_control::max_allowed_parallelism,
+                                    std::max(threads, threads + 1)};  // saturating
   // Loops started by a thread outside the pool: that thread keeps a slot and works
   // alongside up to threads - 1 workers.
   oneapi::tbb::task_arena arena{static_cast<int>(threads), 1};
