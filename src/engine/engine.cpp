@@ -60,6 +60,11 @@ class Inputs {
     }
   }
 
+  void abandon() {
+    matrix_.abandon();
+    for (auto& b : buffers_) b->abandon();
+  }
+
   std::size_t size() const { return views_.size(); }
   // Safe from any thread once read() has returned.
   SeriesView operator[](std::size_t i) const { return views_[i]; }
@@ -210,6 +215,10 @@ class Output {
     held_ = false;
     return array_.release();
   }
+  void abandon() {
+    held_ = false;
+    array_.release();
+  }
 
  private:
   Ref array_;
@@ -273,8 +282,18 @@ PyObject* extract_impl(PyObject* const* args) {
   }
   const auto series = [&](std::size_t i) { return inputs[i]; };
   const std::span<double> out = output.values();
-  if (!run_unlocked([&] { evaluate_batch(*columns, count, series, out, done); }, threads.value_or(0), tick))
-    return nullptr;
+  bool finished = false;
+  try {
+    finished = run_unlocked([&] { evaluate_batch(*columns, count, series, out, done); }, threads.value_or(0), tick);
+  } catch (const abi::__forced_unwind&) {
+    // The thread ends without the lock (the interpreter is exiting): leave every
+    // Python object as it is.
+    names.release();
+    output.abandon();
+    inputs.abandon();
+    throw;
+  }
+  if (!finished) return nullptr;
   if (progress != nullptr && !report(count)) return nullptr;
   return PyTuple_Pack(2, names.get(), Ref::steal(output.release()).get());
 }

@@ -116,11 +116,11 @@ PyObject* seasonal(const Args& a) {
 }
 
 PyObject* pacf_dict(const Args& a) {
-  Ref dict = Ref::steal(PyDict_New());
-  if (!dict) return nullptr;
   const auto y = a.series();
   const auto freq = a.optional_uint(1, 1);
   const auto features = compute_unlocked(y.size(), [&] { return pacf_features(y, freq); });
+  Ref dict = Ref::steal(PyDict_New());
+  if (!dict) return nullptr;
   for (const auto& [name, value] : features) {
     Ref key = Ref::steal(to_str(name));
     Ref number = Ref::steal(to_float(value));

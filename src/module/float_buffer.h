@@ -28,6 +28,9 @@ class Float64Buffer {
   // Holds o's buffer when o qualifies and has `dims` dimensions (1 or 2), else
   // stays empty. Returns whether it holds one; never leaves a Python error set.
   bool acquire(PyObject* o, int dims);
+  // Forgets the buffer without releasing it, for a thread that ends without the
+  // lock (see Unlocked).
+  void abandon() { held_ = false; }
 
   std::size_t rows() const { return rows_; }
   // Row i of a two-dimensional buffer, or the whole one-dimensional buffer (i = 0).

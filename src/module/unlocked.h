@@ -13,8 +13,10 @@ namespace tessaly::py {
 // Releases the interpreter lock for its lifetime; the thread must hold it.
 //
 // Taking the lock back while the interpreter finalises ends the thread (a daemon
-// thread at exit) by unwinding its stack, so this destructor may throw that unwind,
-// and the catch-all handlers on the way let it pass.
+// thread at exit) by unwinding its stack without the lock: this destructor may
+// throw that unwind, catch-all handlers on the way let it pass, and no Python object
+// may be released on the way (none is held across a computation without the lock,
+// or it is abandoned first).
 class Unlocked {
  public:
   Unlocked() : state_(PyEval_SaveThread()) {}

@@ -143,17 +143,25 @@ import numpy as np
 import tessaly, tessaly_batch
 
 y = np.random.default_rng(0).standard_normal(3000)
+def short_calls():
+    while True:
+        for n in (600, 2000, 5000):
+            tessaly.co_f1ecac_f(y[:n])
+            tessaly.pacf_features_f(y[:n])
+            tessaly.catch22_all_f(y[:n])
 calls = {
     "batch": lambda: tessaly_batch.extract([y[:1000]] * 100000, "catch22"),
     "cumulative": lambda: tessaly.extract_catch22_features_cumulative_f(y),
+    "short_calls": short_calls,
 }
-threading.Thread(target=calls[sys.argv[1]], daemon=True).start()
+for _ in range(3):
+    threading.Thread(target=calls[sys.argv[1]], daemon=True).start()
 time.sleep(0.3)
 """
 
 
 @pytest.mark.skipif(SANITIZED, reason="children lack the sanitizer runtime")
-@pytest.mark.parametrize("call", ["batch", "cumulative"])
+@pytest.mark.parametrize("call", ["batch", "cumulative", "short_calls"])
 def test_a_daemon_thread_computing_at_exit_lets_the_process_exit(call):
     env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
     child = subprocess.run([sys.executable, "-c", AT_EXIT, call], env=env, capture_output=True, text=True,
