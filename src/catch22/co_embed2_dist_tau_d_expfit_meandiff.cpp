@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "catch22/histcounts.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/histcounts.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
@@ -19,15 +18,12 @@ constexpr double kSpreadFloor = 0.001;
 constexpr double kBinWidthFactor = 3.5;
 constexpr double kOneThird = 0.3333333333333333;
 
-}  // namespace
+double embed2_meandiff(const Series& y) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n < 2) return kNaN;
+  const std::span<const double> w = y.values();
 
-double co_embed2_dist_tau_d_expfit_meandiff(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n < 2) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const std::vector<double> c = autocorrelations(w);
-
-  const std::size_t tau = std::min(first_zero_crossing(c, n), n / 10);
+  const std::size_t tau = std::min(y.shared().autocorrelation_zero_crossing(), n / 10);
   // tau <= n / 10 < n - 1 for n >= 2, so m >= 1 and every index below is < n.
   const std::size_t m = n - tau - 1;
   std::vector<double> d(m);
@@ -66,5 +62,9 @@ double co_embed2_dist_tau_d_expfit_meandiff(std::span<const double> y, bool norm
   }
   return mean(diff);
 }
+
+}  // namespace
+
+void co_embed2_dist_tau_d_expfit_meandiff(const Series& y, std::span<double> out) { out[0] = embed2_meandiff(y); }
 
 }  // namespace tessaly

@@ -1,19 +1,16 @@
 #include "catch22/co_f1ecac.h"
 
 #include <cstddef>
-#include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
+namespace {
 
-double co_f1ecac(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n < 2) return 0.0;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const std::vector<double> c = autocorrelations(w);
+double first_1e_crossing(const Series& y) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n < 2) return 0.0;
+  const std::span<const double> c = y.shared().autocorrelations();
 
   constexpr double kInvE = 0.36787944117144233;
   for (std::size_t k = 1; k + 2 <= n; ++k) {
@@ -23,5 +20,9 @@ double co_f1ecac(std::span<const double> y, bool normalize) {
   }
   return static_cast<double>(n);
 }
+
+}  // namespace
+
+void co_f1ecac(const Series& y, std::span<double> out) { out[0] = first_1e_crossing(y); }
 
 }  // namespace tessaly

@@ -1,20 +1,19 @@
 #include "catch22/co_firstmin_ac.h"
 
 #include <cstddef>
-#include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
-double co_firstmin_ac(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n < 2) return 0.0;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const std::vector<double> c = autocorrelations(w);
-  return static_cast<double>(first_interior_minimum(c, n));
+void co_firstmin_ac(const Series& y, std::span<double> out) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n < 2) {
+    out[0] = 0.0;
+    return;
+  }
+  out[0] = static_cast<double>(first_interior_minimum(y.shared().autocorrelations(), n));
 }
 
 }  // namespace tessaly

@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <span>
 
+#include "helpers/histogram_ami.h"
+#include "helpers/series.h"
+
 namespace tessaly {
 
-// Automutual information at a lag from an equal-width histogram of b bins that
-// extends 0.1 beyond the data on both sides.
-double histogram_ami_even(std::span<const double> y, std::uint64_t bins, std::uint64_t lag, bool normalize);
-double co_histogramami_even_2_5(std::span<const double> y, bool normalize);
+struct HistAmiParams {
+  std::uint64_t bins;
+  std::uint64_t lag;
+};
+
+// histogram_ami_even of the series; NaN when it is not finite.
+void co_histogramami_even(const Series& y, const HistAmiParams& p, std::span<double> out);
 
 }  // namespace tessaly

@@ -1,24 +1,23 @@
 #include "catch22/co_trev_1_num.h"
 
-#include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-double co_trev_1_num(std::span<const double> y, bool normalize) {
+void co_trev_1_num(const Series& y, std::span<double> out) {
   // The empty series has no difference sequence at all.
-  if (y.empty() || has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const std::size_t n = w.size();
-  std::vector<double> d(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const double diff = w[i + 1] - w[i];
-    d[i] = diff * diff * diff;
+  if (y.given().empty() || has_nan(y.given())) {
+    out[0] = kNaN;
+    return;
   }
-  return mean(d);  // NaN for the empty list (n = 1)
+  const std::span<const double> d = y.shared().differences();
+  std::vector<double> cubes;
+  cubes.reserve(d.size());
+  for (const double diff : d) cubes.push_back(diff * diff * diff);
+  out[0] = mean(cubes);  // NaN for the empty list (n = 1)
 }
 
 }  // namespace tessaly

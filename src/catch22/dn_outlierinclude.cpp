@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
@@ -137,15 +136,13 @@ double median_of_runs(std::vector<Run> runs, std::uint64_t total) {
   return (at_rank(total / 2 - 1) + at_rank(total / 2)) * 0.5;
 }
 
-}  // namespace
-
-double dn_outlierinclude(std::span<const double> y, bool normalize, int sign) {
-  if (!all_finite(y)) return kNaN;
-  const std::size_t n = y.size();
+double outlier_include(const Series& y, OutlierSign sign) {
+  if (!all_finite(y.given())) return kNaN;
+  const std::size_t n = y.given().size();
   if (n < 2) return kNaN;
 
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const double s = static_cast<double>(sign);
+  const std::span<const double> w = y.values();
+  const double s = static_cast<double>(static_cast<int>(sign));
   std::vector<double> v(n);
   std::size_t tot = 0;
   for (std::size_t i = 0; i < n; ++i) {
@@ -228,12 +225,10 @@ double dn_outlierinclude(std::span<const double> y, bool normalize, int sign) {
   return median_of_runs(std::move(head), len);
 }
 
-double dn_outlierinclude_p_001_mdrmd(std::span<const double> y, bool normalize) {
-  return dn_outlierinclude(y, normalize, 1);
-}
+}  // namespace
 
-double dn_outlierinclude_n_001_mdrmd(std::span<const double> y, bool normalize) {
-  return dn_outlierinclude(y, normalize, -1);
+void dn_outlierinclude(const Series& y, const OutlierParams& p, std::span<double> out) {
+  out[0] = outlier_include(y, p.sign);
 }
 
 }  // namespace tessaly

@@ -3,38 +3,23 @@
 #include <cstddef>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
-
 namespace {
 
-std::vector<double> working_copy(std::span<const double> y, bool normalize) {
-  if (normalize) return zscore(y);
-  return std::vector<double>(y.begin(), y.end());
-}
-
-}  // namespace
-
-double fc_localsimple_mean1_tauresrat(std::span<const double> y, bool normalize) {
-  if (!all_finite(y) || y.size() < 2) return kNaN;
-  const std::vector<double> w = working_copy(y, normalize);
-  const std::size_t n = w.size();
-
+double mean1_tauresrat(const Series& y) {
+  const std::size_t n = y.size();
   // One-point mean forecast: the residual is the next step's change.
-  std::vector<double> r(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) r[i] = w[i + 1] - w[i];
-
-  const std::size_t a = first_zero_crossing(autocorrelations(r), n - 1);
-  const std::size_t b = first_zero_crossing(autocorrelations(w), n);
+  const std::size_t a = first_zero_crossing(autocorrelations(y.shared().differences()), n - 1);
+  const std::size_t b = y.shared().autocorrelation_zero_crossing();
   return static_cast<double>(a) / static_cast<double>(b);
 }
 
-double fc_localsimple_mean3_stderr(std::span<const double> y, bool normalize) {
-  if (!all_finite(y) || y.size() < 2) return kNaN;
-  const std::vector<double> w = working_copy(y, normalize);
+double mean3_stderr(const Series& y) {
+  const std::span<const double> w = y.values();
   const std::size_t n = w.size();
   if (n <= 3) return 0.0;
 
@@ -44,6 +29,16 @@ double fc_localsimple_mean3_stderr(std::span<const double> y, bool normalize) {
   }
   if (has_nan(r)) return kNaN;
   return sample_std(r);
+}
+
+}  // namespace
+
+void fc_localsimple(const Series& y, const LocalSimpleParams& p, std::span<double> out) {
+  if (!all_finite(y.given()) || y.given().size() < 2) {
+    out[0] = kNaN;
+    return;
+  }
+  out[0] = p.statistic == LocalSimple::Mean1TauResRat ? mean1_tauresrat(y) : mean3_stderr(y);
 }
 
 }  // namespace tessaly

@@ -3,13 +3,22 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-// Ratio of the first zero crossings of the autocorrelations of the one-point
-// forecast residuals (bound n - 1) and of the series (bound n).
-double fc_localsimple_mean1_tauresrat(std::span<const double> y, bool normalize);
+enum class LocalSimple : unsigned char {
+  // One-point forecast: ratio of the first zero crossings of the autocorrelations
+  // of the residuals (bound n - 1) and of the series (bound n).
+  Mean1TauResRat,
+  // Three-point forecast: sample standard deviation of the residuals.
+  Mean3StdErr,
+};
 
-// Sample standard deviation of the three-point forecast residuals.
-double fc_localsimple_mean3_stderr(std::span<const double> y, bool normalize);
+struct LocalSimpleParams {
+  LocalSimple statistic;
+};
+
+void fc_localsimple(const Series& y, const LocalSimpleParams& p, std::span<double> out);
 
 }  // namespace tessaly

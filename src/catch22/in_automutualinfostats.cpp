@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
@@ -16,12 +15,10 @@ namespace {
 
 constexpr std::uint64_t kMaxLag = 40;
 
-}  // namespace
-
-double in_automutualinfostats_40_gaussian_fmmi(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n < 2) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+double first_minimum_of_ami(const Series& y) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n < 2) return kNaN;
+  const std::span<const double> w = y.values();
 
   const std::uint64_t half = to_unsigned_saturating(std::ceil(static_cast<double>(n) * 0.5));
   const std::size_t lags = static_cast<std::size_t>(std::min(kMaxLag, half));
@@ -31,6 +28,12 @@ double in_automutualinfostats_40_gaussian_fmmi(std::span<const double> y, bool n
     ami[k - 1] = -0.5 * std::log(1.0 - r * r);
   }
   return static_cast<double>(first_interior_minimum(ami, lags));
+}
+
+}  // namespace
+
+void in_automutualinfostats_40_gaussian_fmmi(const Series& y, std::span<double> out) {
+  out[0] = first_minimum_of_ami(y);
 }
 
 }  // namespace tessaly

@@ -3,9 +3,11 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
 // Share of successive differences whose magnitude, scaled by 1000, exceeds 40.
-double md_hrv_classic_pnn40(std::span<const double> y, bool normalize);
+void md_hrv_classic_pnn40(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

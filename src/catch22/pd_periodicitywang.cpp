@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/splinefit.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/splinefit.h"
 
 namespace tessaly {
 
@@ -71,11 +70,9 @@ class LaggedMeans {
   std::vector<double> values_;
 };
 
-}  // namespace
-
-double pd_periodicitywang_th0_01(std::span<const double> y, bool normalize) {
-  if (!all_finite(y)) return 0.0;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+double first_period(const Series& y) {
+  if (!all_finite(y.given())) return 0.0;
+  const std::span<const double> w = y.values();
   const std::size_t n = w.size();
 
   const std::vector<double> trend = spline_fit(w);
@@ -105,5 +102,9 @@ double pd_periodicitywang_th0_01(std::span<const double> y, bool normalize) {
   }
   return 0.0;
 }
+
+}  // namespace
+
+void pd_periodicitywang_th0_01(const Series& y, std::span<double> out) { out[0] = first_period(y); }
 
 }  // namespace tessaly

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
@@ -26,27 +25,23 @@ double longest_stretch(std::size_t count, Trigger triggers) {
   return static_cast<double>(best);
 }
 
-std::vector<double> working_series(std::span<const double> y, bool normalize) {
-  return normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-}
-
 }  // namespace
 
-double sb_binarystats_diff_longstretch0(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n <= 1) return kNaN;
-  const std::vector<double> w = working_series(y, normalize);
-  // Binary value 1 unless the series falls; a NaN comparison counts as 1.
-  return longest_stretch(n - 1, [&w](std::size_t k) { return !(w[k] > w[k + 1]); });
-}
-
-double sb_binarystats_mean_longstretch1(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n <= 1) return kNaN;
-  const std::vector<double> w = working_series(y, normalize);
-  const double mu = mean(w);
-  // Binary value 0 when at or below the mean; a NaN difference counts as 1.
-  return longest_stretch(n - 1, [&w, mu](std::size_t k) { return w[k] - mu <= 0.0; });
+void sb_binarystats(const Series& y, const BinaryStatsParams& p, std::span<double> out) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n <= 1) {
+    out[0] = kNaN;
+    return;
+  }
+  const std::span<const double> w = y.values();
+  if (p.statistic == BinaryStat::DiffLongstretch0) {
+    // Binary value 1 unless the series falls; a NaN comparison counts as 1.
+    out[0] = longest_stretch(n - 1, [w](std::size_t k) { return !(w[k] > w[k + 1]); });
+  } else {
+    const double mu = mean(w);
+    // Binary value 0 when at or below the mean; a NaN difference counts as 1.
+    out[0] = longest_stretch(n - 1, [w, mu](std::size_t k) { return w[k] - mu <= 0.0; });
+  }
 }
 
 }  // namespace tessaly

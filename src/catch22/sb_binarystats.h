@@ -2,14 +2,22 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-// Longest stretch of consecutive falls (binary sequence of steps w[k] > w[k+1]).
-// NaN for a non-finite series or n <= 1. An integer returned as double.
-double sb_binarystats_diff_longstretch0(std::span<const double> y, bool normalize);
+enum class BinaryStat : unsigned char {
+  // Longest stretch of consecutive falls (binary sequence of steps w[k] > w[k+1]).
+  DiffLongstretch0,
+  // Longest stretch of values above the mean (the last value is not binarised).
+  MeanLongstretch1,
+};
 
-// Longest stretch of values above the mean (the last value is not binarised).
+struct BinaryStatsParams {
+  BinaryStat statistic;
+};
+
 // NaN for a non-finite series or n <= 1. An integer returned as double.
-double sb_binarystats_mean_longstretch1(std::span<const double> y, bool normalize);
+void sb_binarystats(const Series& y, const BinaryStatsParams& p, std::span<double> out);
 
 }  // namespace tessaly

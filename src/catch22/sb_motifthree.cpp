@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/sb_coarsegrain.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
-double sb_motifthree_quantile_hh(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n < 2) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+namespace {
+
+double motif_entropy(const Series& y) {
+  const std::size_t n = y.given().size();
+  if (!all_finite(y.given()) || n < 2) return kNaN;
 
   std::vector<std::uint64_t> labels(n, 0);
-  sb_coarse_grain(w, "quantile", labels);
+  sb_coarse_grain(y.values(), y.shared().sorted(), labels);
 
   // Word (i, j) at every position k < n - 1 that has a successor; unlabelled
   // positions (label 0) start or end no word.
@@ -41,5 +41,9 @@ double sb_motifthree_quantile_hh(std::span<const double> y, bool normalize) {
   }
   return hh;
 }
+
+}  // namespace
+
+void sb_motifthree_quantile_hh(const Series& y, std::span<double> out) { out[0] = motif_entropy(y); }
 
 }  // namespace tessaly

@@ -5,27 +5,28 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "catch22/sb_coarsegrain.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
+namespace {
 
-double sb_transitionmatrix_3ac_sumdiagcov(std::span<const double> y, bool normalize) {
-  const std::size_t n = y.size();
-  if (!all_finite(y) || n == 0) return kNaN;
+double sum_of_column_variances(const Series& y) {
+  const std::span<const double> given = y.given();
+  const std::size_t n = given.size();
+  if (!all_finite(given) || n == 0) return kNaN;
   bool constant = true;
-  for (double v : y) {
-    if (v != y[0]) {
+  for (double v : given) {
+    if (v != given[0]) {
       constant = false;
       break;
     }
   }
-  if (constant) return kNaN;  // raw series, before normalisation
+  if (constant) return kNaN;  // the series as handed over, before its own z-score
 
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  const std::size_t tau = first_zero_crossing(autocorrelations(w), n);
+  const std::span<const double> w = y.values();
+  const std::size_t tau = y.shared().autocorrelation_zero_crossing();
   // A zero step only comes from an autocorrelation that overflowed to NaN.
   if (tau == 0) return kNaN;
 
@@ -34,7 +35,7 @@ double sb_transitionmatrix_3ac_sumdiagcov(std::span<const double> y, bool normal
   for (std::size_t j = 0; j < m; ++j) d[j] = w[j * tau];
 
   std::vector<std::uint64_t> labels(m, 0);
-  sb_coarse_grain(d, "quantile", labels);
+  sb_coarse_grain(d, sort_nan_last(d), labels);
   // An unlabelled value has no row or column in the matrix. For finite input this
   // happens when the minimum is so large in magnitude that lowering it by 1 leaves
   // it unchanged (around 1e16 and beyond).
@@ -50,14 +51,12 @@ double sb_transitionmatrix_3ac_sumdiagcov(std::span<const double> y, bool normal
   }
 
   double total = -0.0;
-  for (std::size_t c = 0; c < 3; ++c) {
-    const std::array<double, 3> col = {t[0][c], t[1][c], t[2][c]};
-    const double mu = mean(col);
-    double ss = -0.0;
-    for (double v : col) ss += (v - mu) * (v - mu);
-    total += ss / (3 - 1);
-  }
+  for (std::size_t c = 0; c < 3; ++c) total += sample_variance(std::array<double, 3>{t[0][c], t[1][c], t[2][c]});
   return total;
 }
+
+}  // namespace
+
+void sb_transitionmatrix_3ac_sumdiagcov(const Series& y, std::span<double> out) { out[0] = sum_of_column_variances(y); }
 
 }  // namespace tessaly

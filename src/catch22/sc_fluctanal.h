@@ -4,16 +4,24 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
+
+#include "helpers/series.h"
 
 namespace tessaly {
 
-// method: "dfa" (root mean squared detrended residual) or "rsrangefit" (root mean
-// squared residual range). Throws std::invalid_argument for lag 0, a lag longer
-// than the series, or an unknown method; every other input gives a value.
-double fluct_anal_prop_r1(std::span<const double> y, std::uint64_t lag, std::string_view method, bool normalize);
+enum class FluctMethod : unsigned char {
+  Dfa,         // root mean squared residual of the linear detrending
+  RsRangeFit,  // root mean squared range of those residuals
+};
 
-double sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(std::span<const double> y, bool normalize);
-double sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(std::span<const double> y, bool normalize);
+struct FluctAnalParams {
+  std::uint64_t lag;  // the cumulative sum takes every lag-th value; at least 1
+  FluctMethod method;
+};
+
+// Position of the best break as a share of the number of window sizes: 0 when fewer
+// than 12 sizes exist (n < 32), 1 / nT when a fit error is NaN. NaN for a
+// non-finite or shorter-than-2 series.
+void sc_fluctanal(const Series& y, const FluctAnalParams& p, std::span<double> out);
 
 }  // namespace tessaly

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
-#include "catch22/fft.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
@@ -17,27 +16,19 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-enum class Summary { kArea51, kCentroid };
-
 // Smallest power of two >= n. The reference rule ORs n - 1 with its right shifts in
 // 32-bit arithmetic and adds one; bit_ceil agrees wherever that rule is defined and
 // does not overflow for longer series.
 std::size_t next_pow2(std::size_t n) { return std::bit_ceil(n); }
 
-}  // namespace
+struct Summaries {
+  double area_5_1;
+  double centroid;
+};
 
-double sp_summaries_welch_rect(std::span<const double> y, std::string_view summary, bool normalize) {
-  Summary kind;
-  if (summary == "area_5_1") {
-    kind = Summary::kArea51;
-  } else if (summary == "centroid") {
-    kind = Summary::kCentroid;
-  } else {
-    throw std::invalid_argument("sp_summaries_welch_rect: unknown summary");
-  }
-
-  if (!all_finite(y) || y.size() < 2) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+Summaries summarise(const Series& y) {
+  if (!all_finite(y.given()) || y.given().size() < 2) return {kNaN, kNaN};
+  const std::span<const double> w = y.values();
   const std::size_t n = w.size();
   const double mu = mean(w);
 
@@ -80,30 +71,33 @@ double sp_summaries_welch_rect(std::span<const double> y, std::string_view summa
     if (i > 0 && i + 1 < k_len) s = s * 2.0;
     ang[i] = static_cast<double>(i) * df * kTwoPi;
     spectrum[i] = s / kTwoPi;
-    if (std::isinf(spectrum[i])) return 0.0;
+    if (std::isinf(spectrum[i])) return {0.0, 0.0};
   }
 
   const double da = ang[1] - ang[0];
   const std::vector<double> cum = cumulative_sum(spectrum);
 
-  if (kind == Summary::kCentroid) {
-    const double threshold = cum[k_len - 1] * 0.5;
-    for (std::size_t i = 0; i < k_len; ++i)
-      if (cum[i] > threshold) return ang[i];
-    return 0.0;
+  Summaries out{0.0, 0.0};
+  const double threshold = cum[k_len - 1] * 0.5;
+  for (std::size_t i = 0; i < k_len; ++i) {
+    if (cum[i] > threshold) {
+      out.centroid = ang[i];
+      break;
+    }
   }
 
   double area = -0.0;
   for (std::size_t i = 0; i < k_len / 5; ++i) area += spectrum[i];
-  return da * area;
+  out.area_5_1 = da * area;
+  return out;
 }
 
-double sp_summaries_welch_rect_area_5_1(std::span<const double> y, bool normalize) {
-  return sp_summaries_welch_rect(y, "area_5_1", normalize);
-}
+}  // namespace
 
-double sp_summaries_welch_rect_centroid(std::span<const double> y, bool normalize) {
-  return sp_summaries_welch_rect(y, "centroid", normalize);
+void sp_summaries_welch_rect(const Series& y, std::span<double> out) {
+  const Summaries s = summarise(y);
+  out[0] = s.area_5_1;
+  out[1] = s.centroid;
 }
 
 }  // namespace tessaly

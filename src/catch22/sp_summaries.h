@@ -2,16 +2,14 @@
 #pragma once
 
 #include <span>
-#include <string_view>
+
+#include "helpers/series.h"
 
 namespace tessaly {
 
-// summary: "area_5_1" (power in the lowest fifth of the frequencies) or "centroid"
-// (angular frequency below which half the power lies). Throws
-// std::invalid_argument for any other summary name.
-double sp_summaries_welch_rect(std::span<const double> y, std::string_view summary, bool normalize);
-
-double sp_summaries_welch_rect_area_5_1(std::span<const double> y, bool normalize);
-double sp_summaries_welch_rect_centroid(std::span<const double> y, bool normalize);
+// Two outputs from one spectrum: out[0] "area_5_1" (power in the lowest fifth of
+// the frequencies), out[1] "centroid" (angular frequency below which half the power
+// lies). NaN for a non-finite or shorter-than-2 series; 0 for an infinite spectrum.
+void sp_summaries_welch_rect(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

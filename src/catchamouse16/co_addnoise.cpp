@@ -1,15 +1,14 @@
 #include "catchamouse16/co_addnoise.h"
 
 #include <gsl/gsl_randist.h>
-#include <gsl/gsl_rng.h>
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
-#include "catch22/co_histogramami.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/gsl.h"
+#include "helpers/histogram_ami.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
@@ -24,21 +23,14 @@ constexpr double kTargetLevel = 1.0;
 constexpr std::uint64_t kBins = 10;
 constexpr std::uint64_t kLag = 1;
 
-struct RngDeleter {
-  void operator()(gsl_rng* r) const { gsl_rng_free(r); }
-};
-using RngPtr = std::unique_ptr<gsl_rng, RngDeleter>;
-
-}  // namespace
-
-double co_addnoise_1_even_10_ami_at_10(std::span<const double> y, bool normalize) {
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+double ami_with_noise(const Series& y) {
+  if (has_nan(y.given())) return kNaN;
+  const std::span<const double> w = y.values();
 
   // No gsl_rng_env_setup: it reads GSL_RNG_TYPE/GSL_RNG_SEED from the environment
   // (aborting on an unknown type name), while the type and seed below are explicit,
   // so the draws would not depend on it anyway.
-  const RngPtr rng(gsl_rng_alloc(gsl_rng_mt19937));
+  const GslRng rng = make_gsl_rng(gsl_rng_mt19937);
   if (!rng) return kNaN;
   gsl_rng_set(rng.get(), kSeed);
 
@@ -57,7 +49,12 @@ double co_addnoise_1_even_10_ami_at_10(std::span<const double> y, bool normalize
     const double e = gsl_ran_gaussian_ziggurat(rng.get(), kNoiseSigma);
     q[i] = level * e + w[i];
   }
-  return histogram_ami_even(q, kBins, kLag, false);
+  if (!all_finite(q)) return kNaN;
+  return histogram_ami_even(q, kBins, kLag);
 }
+
+}  // namespace
+
+void co_addnoise_1_even_10_ami_at_10(const Series& y, std::span<double> out) { out[0] = ami_with_noise(y); }
 
 }  // namespace tessaly

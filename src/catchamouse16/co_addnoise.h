@@ -3,10 +3,12 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
 // The noise comes from a generator created and seeded inside the call, so every
 // call (on any thread) adds the same noise sequence.
-double co_addnoise_1_even_10_ami_at_10(std::span<const double> y, bool normalize);
+void co_addnoise_1_even_10_ami_at_10(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

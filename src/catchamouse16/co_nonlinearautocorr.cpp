@@ -1,16 +1,17 @@
 #include "catchamouse16/co_nonlinearautocorr.h"
 
-#include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-double co_nonlinearautocorr(std::span<const double> y, NonlinearLags lags, bool normalize) {
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+namespace {
+
+double product_mean(const Series& y, const NonlinearLags& lags) {
+  if (has_nan(y.given())) return kNaN;
+  const std::span<const double> w = y.values();
   const std::uint64_t m = w.size();
   if (lags.tau1 > lags.tau3 || lags.tau2 > lags.tau3) return kNaN;  // tau3 must be the largest
   if (lags.tau3 >= m) return kNaN;
@@ -23,10 +24,10 @@ double co_nonlinearautocorr(std::span<const double> y, NonlinearLags lags, bool 
   return mean(q);
 }
 
-double ac_nl_035(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {0, 3, 5}, normalize); }
+}  // namespace
 
-double ac_nl_036(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {0, 3, 6}, normalize); }
-
-double ac_nl_112(std::span<const double> y, bool normalize) { return co_nonlinearautocorr(y, {1, 1, 2}, normalize); }
+void co_nonlinearautocorr(const Series& y, const NonlinearLags& lags, std::span<double> out) {
+  out[0] = product_mean(y, lags);
+}
 
 }  // namespace tessaly

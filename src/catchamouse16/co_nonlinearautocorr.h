@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
 struct NonlinearLags {
@@ -12,10 +14,7 @@ struct NonlinearLags {
   std::uint64_t tau3;  // the largest lag
 };
 
-double co_nonlinearautocorr(std::span<const double> y, NonlinearLags lags, bool normalize);
-
-double ac_nl_035(std::span<const double> y, bool normalize);
-double ac_nl_036(std::span<const double> y, bool normalize);
-double ac_nl_112(std::span<const double> y, bool normalize);
+// NaN for a series holding a NaN, for tau3 >= n, or when tau3 is not the largest lag.
+void co_nonlinearautocorr(const Series& y, const NonlinearLags& lags, std::span<double> out);
 
 }  // namespace tessaly

@@ -1,12 +1,11 @@
 #include "catchamouse16/co_translateshape.h"
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "catchamouse16/sy_slidingwindow.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
@@ -32,36 +31,18 @@ std::vector<double> shape_counts(std::span<const double> w) {
   return p;
 }
 
-double counts_std(const std::vector<double>& p) {
-  if (p.size() < 2 || has_nan(p)) return kNaN;
-  const double mu = mean(p);
-  double ss = -0.0;
-  for (double v : p) {
-    const double d = v - mu;
-    ss += d * d;
-  }
-  // p holds m - 6 values, so the divisor m - 7 is the sample divisor.
-  return std::sqrt(ss / static_cast<double>(p.size() - 1));
-}
-
 }  // namespace
 
-double co_translateshape_circle_35_pts(std::span<const double> y, std::string_view summary, bool normalize) {
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
-  if (w.size() <= 2 * kHalfWidth) return kNaN;
+void co_translateshape_circle_35_pts(const Series& y, std::span<double> out) {
+  const std::span<const double> w = y.values();
+  if (has_nan(y.given()) || w.size() <= 2 * kHalfWidth) {
+    out[0] = out[1] = kNaN;
+    return;
+  }
   const std::vector<double> p = shape_counts(w);
-  if (summary == "std") return counts_std(p);
-  if (summary == "statav4_m") return sy_slidingwindow(p, "mean", "std", 4, 1, false);
-  return kNaN;
-}
-
-double co_translateshape_circle_35_pts_std(std::span<const double> y, bool normalize) {
-  return co_translateshape_circle_35_pts(y, "std", normalize);
-}
-
-double co_translateshape_circle_35_pts_statav4_m(std::span<const double> y, bool normalize) {
-  return co_translateshape_circle_35_pts(y, "statav4_m", normalize);
+  out[0] = sliding_window(p, {WindowStat::Mean, AcrossStat::Std, 4, 1});
+  // p holds m - 6 values, so the sample divisor is m - 7.
+  out[1] = sample_std(p);
 }
 
 }  // namespace tessaly

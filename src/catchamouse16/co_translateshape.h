@@ -3,15 +3,14 @@
 #pragma once
 
 #include <span>
-#include <string_view>
+
+#include "helpers/series.h"
 
 namespace tessaly {
 
-// summary: "std" (standard deviation of the counts) or "statav4_m" (sliding-window
-// mean/std over 4 segments of the counts); any other name gives NaN.
-double co_translateshape_circle_35_pts(std::span<const double> y, std::string_view summary, bool normalize);
-
-double co_translateshape_circle_35_pts_std(std::span<const double> y, bool normalize);
-double co_translateshape_circle_35_pts_statav4_m(std::span<const double> y, bool normalize);
+// Two summaries of the counts: out[0] "statav4_m" (sliding-window mean/std over 4
+// segments of the counts), out[1] "std" (their sample standard deviation). NaN for a
+// series holding a NaN or of at most 6 values.
+void co_translateshape_circle_35_pts(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

@@ -6,18 +6,19 @@
 #include <numeric>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
-double dn_removepoints_absclose_05_ac2rat(std::span<const double> y, bool normalize) {
+namespace {
+
+double ac2_ratio(const Series& y) {
   constexpr double kKeepFraction = 0.5;
-  if (has_nan(y)) return kNaN;
-  const std::size_t n = y.size();
+  if (has_nan(y.given())) return kNaN;
+  const std::size_t n = y.given().size();
   if (n < 3) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+  const std::span<const double> w = y.values();
   // Z-scoring can still yield NaN (constant or overflowing series). The lag-2
   // autocorrelation of w is then NaN and so is the ratio; returning early also keeps
   // NaN out of the sort, whose comparison needs a strict weak order.
@@ -36,7 +37,12 @@ double dn_removepoints_absclose_05_ac2rat(std::span<const double> y, bool normal
 
   std::vector<double> u(keep);
   for (std::size_t i = 0; i < keep; ++i) u[i] = w[order[i]];
-  return autocorr_lag2_fft(u) / autocorr_lag2_fft(w);
+  // Entry 2 of the shared sequence is autocorr_lag2_fft(w).
+  return autocorr_lag2_fft(u) / y.shared().autocorrelations()[2];
 }
+
+}  // namespace
+
+void dn_removepoints_absclose_05_ac2rat(const Series& y, std::span<double> out) { out[0] = ac2_ratio(y); }
 
 }  // namespace tessaly

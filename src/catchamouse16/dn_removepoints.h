@@ -4,8 +4,10 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-double dn_removepoints_absclose_05_ac2rat(std::span<const double> y, bool normalize);
+void dn_removepoints_absclose_05_ac2rat(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

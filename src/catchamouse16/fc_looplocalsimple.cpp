@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::size_t kMaxTrain = 10;
 
 // Sample standard deviation of the errors of forecasting w[j + len] by the mean of
 // the len values before it. Every window sum is formed afresh, left to right.
-double local_mean_stderr(const std::vector<double>& w, std::size_t len) {
+double local_mean_stderr(std::span<const double> w, std::size_t len) {
   const std::size_t m = w.size();
   if (len >= m) return kNaN;
   std::vector<double> residuals(m - len);
@@ -27,11 +27,9 @@ double local_mean_stderr(const std::vector<double>& w, std::size_t len) {
   return sample_std(residuals);  // NaN for fewer than 2 residuals or any NaN
 }
 
-}  // namespace
-
-double fc_looplocalsimple_mean_stderr_chn(std::span<const double> y, bool normalize) {
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+double stderr_change(const Series& y) {
+  if (has_nan(y.given())) return kNaN;
+  const std::span<const double> w = y.values();
 
   std::array<double, kMaxTrain> stderrs{};
   for (std::size_t len = 1; len <= kMaxTrain; ++len) {
@@ -52,5 +50,9 @@ double fc_looplocalsimple_mean_stderr_chn(std::span<const double> y, bool normal
   }
   return mean_change / (hi - lo);
 }
+
+}  // namespace
+
+void fc_looplocalsimple_mean_stderr_chn(const Series& y, std::span<double> out) { out[0] = stderr_change(y); }
 
 }  // namespace tessaly

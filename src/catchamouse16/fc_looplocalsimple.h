@@ -4,8 +4,10 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-double fc_looplocalsimple_mean_stderr_chn(std::span<const double> y, bool normalize);
+void fc_looplocalsimple_mean_stderr_chn(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

@@ -1,10 +1,4 @@
-// One-time GSL configuration for the process.
+// Moved to helpers/gsl.h; kept until every branch includes the new path.
 #pragma once
 
-namespace tessaly {
-
-// Makes GSL report failures through return codes instead of aborting. Idempotent;
-// called once when the module initialises, before any feature runs.
-void init_gsl();
-
-}  // namespace tessaly
+#include "helpers/gsl.h"

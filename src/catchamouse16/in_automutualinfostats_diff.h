@@ -3,8 +3,10 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-double in_automutualinfostats_diff_20_gaussian_ami8(std::span<const double> y, bool normalize);
+void in_automutualinfostats_diff_20_gaussian_ami8(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

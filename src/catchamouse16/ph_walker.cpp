@@ -4,15 +4,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
+namespace {
 
-double ph_walker_momentum_5_w_momentumzcross(std::span<const double> y, bool normalize) {
+double momentum_zero_crossings(std::span<const double> w) {
   constexpr double kMass = 5.0;
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
   const std::size_t m = w.size();
   if (m <= 1) return kNaN;
 
@@ -30,11 +28,9 @@ double ph_walker_momentum_5_w_momentumzcross(std::span<const double> y, bool nor
   return static_cast<double>(crossings) / static_cast<double>(m - 1);
 }
 
-double ph_walker_biasprop_05_01_sw_meanabsdiff(std::span<const double> y, bool normalize) {
+double biased_walker_mean_abs_diff(std::span<const double> w) {
   constexpr double kStepUp = 0.5;
   constexpr double kStepDown = 0.1;
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
   const std::size_t m = w.size();
   if (m == 0) return kNaN;  // the walker has no first value to compare
 
@@ -49,6 +45,17 @@ double ph_walker_biasprop_05_01_sw_meanabsdiff(std::span<const double> y, bool n
   double total = -0.0;
   for (std::size_t j = 0; j < m; ++j) total += std::fabs(w[j] - p[j]);
   return total / static_cast<double>(m);
+}
+
+}  // namespace
+
+void ph_walker(const Series& y, const WalkerParams& p, std::span<double> out) {
+  if (has_nan(y.given())) {
+    out[0] = kNaN;
+    return;
+  }
+  out[0] = p.walker == Walker::Momentum5ZeroCrossings ? momentum_zero_crossings(y.values())
+                                                      : biased_walker_mean_abs_diff(y.values());
 }
 
 }  // namespace tessaly

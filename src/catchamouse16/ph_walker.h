@@ -1,16 +1,24 @@
-// Walkers driven by the series: a massive walker with momentum and a walker that
-// follows rises faster than falls.
+// Walkers driven by the series.
 #pragma once
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-// Fraction of steps at which the mass-5 momentum walker crosses zero.
-double ph_walker_momentum_5_w_momentumzcross(std::span<const double> y, bool normalize);
+enum class Walker : unsigned char {
+  // Fraction of steps at which a mass-5 walker with momentum crosses zero.
+  Momentum5ZeroCrossings,
+  // Mean absolute distance between the series and a walker that moves half the way
+  // after a rise and a tenth of the way otherwise (NaN for an empty series).
+  BiasProp0501MeanAbsDiff,
+};
 
-// Mean absolute distance between the series and a walker that moves half the way
-// after a rise and a tenth of the way otherwise. NaN for an empty series.
-double ph_walker_biasprop_05_01_sw_meanabsdiff(std::span<const double> y, bool normalize);
+struct WalkerParams {
+  Walker walker;
+};
+
+void ph_walker(const Series& y, const WalkerParams& p, std::span<double> out);
 
 }  // namespace tessaly

@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 namespace {
@@ -23,15 +21,13 @@ double max_minus_absmin(std::span<const double> x) {
   return std::fabs(hi - std::fabs(lo));
 }
 
-}  // namespace
-
-double st_localextrema_n100_diffmaxabsmin(std::span<const double> y, bool normalize) {
+double mean_extrema_gap(const Series& y) {
   constexpr std::size_t kWindows = 100;
   // No NaN test first: a NaN reaches the result through the window extrema.
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+  const std::span<const double> w = y.values();
   const std::size_t m = w.size();
   if (m < kWindows) return max_minus_absmin(w);
-  const std::size_t n = y.size();
+  const std::size_t n = y.given().size();
   if (n < 2 * kWindows) return kNaN;
 
   const std::size_t len = n / kWindows;  // values after the 100th window are unused
@@ -45,5 +41,9 @@ double st_localextrema_n100_diffmaxabsmin(std::span<const double> y, bool normal
   for (std::size_t i = 0; i < k; ++i) total += max_minus_absmin(std::span<const double>(w.data() + i * len, len));
   return total / static_cast<double>(k);
 }
+
+}  // namespace
+
+void st_localextrema_n100_diffmaxabsmin(const Series& y, std::span<double> out) { out[0] = mean_extrema_gap(y); }
 
 }  // namespace tessaly

@@ -3,8 +3,10 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-double st_localextrema_n100_diffmaxabsmin(std::span<const double> y, bool normalize);
+void st_localextrema_n100_diffmaxabsmin(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
+namespace {
 
-double sy_driftingmean50_min(std::span<const double> y, bool normalize) {
+double min_mean_over_variance(const Series& y) {
   constexpr std::size_t kWindow = 50;
-  if (has_nan(y)) return kNaN;
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
+  if (has_nan(y.given())) return kNaN;
+  const std::span<const double> w = y.values();
   const std::size_t m = w.size();
   if (m < kWindow) return kNaN;
 
@@ -20,19 +21,9 @@ double sy_driftingmean50_min(std::span<const double> y, bool normalize) {
   std::vector<double> means(q);
   std::vector<double> variances(q);
   for (std::size_t i = 0; i < q; ++i) {
-    const std::span<const double> win(w.data() + i * kWindow, kWindow);
-    const double mu = mean(win);
-    means[i] = mu;
-    if (std::isnan(mu)) {
-      variances[i] = kNaN;
-      continue;
-    }
-    double ss = -0.0;
-    for (double x : win) {
-      const double d = x - mu;
-      ss += d * d;
-    }
-    variances[i] = ss / static_cast<double>(kWindow - 1);
+    const std::span<const double> win = w.subspan(i * kWindow, kWindow);
+    means[i] = mean(win);
+    variances[i] = sample_variance(win);
   }
 
   const double v = mean(variances);
@@ -43,5 +34,9 @@ double sy_driftingmean50_min(std::span<const double> y, bool normalize) {
   }
   return lowest / v;
 }
+
+}  // namespace
+
+void sy_driftingmean50_min(const Series& y, std::span<double> out) { out[0] = min_mean_over_variance(y); }
 
 }  // namespace tessaly

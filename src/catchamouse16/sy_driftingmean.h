@@ -3,8 +3,10 @@
 
 #include <span>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-double sy_driftingmean50_min(std::span<const double> y, bool normalize);
+void sy_driftingmean50_min(const Series& y, std::span<double> out);
 
 }  // namespace tessaly

@@ -1,48 +1,36 @@
 #include "catchamouse16/sy_slidingwindow.h"
 
-#include <cstddef>
+#include <cmath>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-namespace {
+std::optional<SlidingWindowParams> sliding_window_params(std::string_view window_stat, std::string_view across_win_stat,
+                                                         std::uint64_t num_seg, std::uint64_t inc_move) {
+  if (across_win_stat != "std") return std::nullopt;
+  if (window_stat == "mean") return SlidingWindowParams{WindowStat::Mean, AcrossStat::Std, num_seg, inc_move};
+  if (window_stat == "std") return SlidingWindowParams{WindowStat::Std, AcrossStat::Std, num_seg, inc_move};
+  return std::nullopt;
+}
 
-enum class WindowStat { kMean, kStd };
-
-}  // namespace
-
-double sy_slidingwindow(std::span<const double> y, std::string_view window_stat, std::string_view across_win_stat,
-                        std::uint64_t num_seg, std::uint64_t inc_move, bool normalize) {
-  if (has_nan(y)) return kNaN;
-  WindowStat stat;
-  if (window_stat == "mean") {
-    stat = WindowStat::kMean;
-  } else if (window_stat == "std") {
-    stat = WindowStat::kStd;
-  } else {
-    return kNaN;
-  }
-  // Only the standard deviation across windows is defined.
-  if (across_win_stat != "std") return kNaN;
+double sliding_window(std::span<const double> w, const SlidingWindowParams& p) {
   // Both would divide by zero when forming the window length or the step.
-  if (num_seg == 0 || inc_move == 0) return kNaN;
+  if (p.num_seg == 0 || p.inc_move == 0) return kNaN;
 
-  const std::vector<double> w = normalize ? zscore(y) : std::vector<double>(y.begin(), y.end());
   const std::uint64_t m = w.size();
-  const std::uint64_t len = m / num_seg;
-  const std::uint64_t step = len < inc_move ? 1 : len / inc_move;
+  const std::uint64_t len = m / p.num_seg;
+  const std::uint64_t step = len < p.inc_move ? 1 : len / p.inc_move;
   const std::uint64_t count = (m - len) / step + 1;
 
   std::vector<double> stats;
   stats.reserve(count);
-  const std::span<const double> ws(w);
   for (std::uint64_t k = 0; k < count; ++k) {
-    const auto window = ws.subspan(k * step, len);
+    const auto window = w.subspan(k * step, len);
     double v;
-    if (stat == WindowStat::kStd) {
+    if (p.window_stat == WindowStat::Std) {
       v = (len < 2 || has_nan(window)) ? kNaN : sample_std(window);
     } else {
       v = mean(window);  // NaN for an empty window
@@ -50,15 +38,12 @@ double sy_slidingwindow(std::span<const double> y, std::string_view window_stat,
     if (std::isnan(v)) return kNaN;
     stats.push_back(v);
   }
+  // Only the standard deviation across windows is defined (AcrossStat::Std).
   return sample_std(stats) / sample_std(w);
 }
 
-double sy_slidingwindow_std_std_5_2(std::span<const double> y, bool normalize) {
-  return sy_slidingwindow(y, "std", "std", 5, 2, normalize);
-}
-
-double sy_slidingwindow_mean_std_5_2(std::span<const double> y, bool normalize) {
-  return sy_slidingwindow(y, "mean", "std", 5, 2, normalize);
+void sy_slidingwindow(const Series& y, const SlidingWindowParams& p, std::span<double> out) {
+  out[0] = has_nan(y.given()) ? kNaN : sliding_window(y.values(), p);
 }
 
 }  // namespace tessaly

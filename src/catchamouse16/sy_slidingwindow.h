@@ -3,18 +3,33 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "helpers/series.h"
+
 namespace tessaly {
 
-// Windows of length floor(m / num_seg), stepped by floor(length / inc_move) (1 when
-// the window is shorter than inc_move). window_stat: "mean" or "std"; across_win_stat:
-// "std". Unknown names, num_seg == 0 and inc_move == 0 give NaN.
-double sy_slidingwindow(std::span<const double> y, std::string_view window_stat, std::string_view across_win_stat,
-                        std::uint64_t num_seg, std::uint64_t inc_move, bool normalize);
+enum class WindowStat : unsigned char { Mean, Std };
+enum class AcrossStat : unsigned char { Std };
 
-double sy_slidingwindow_std_std_5_2(std::span<const double> y, bool normalize);
-double sy_slidingwindow_mean_std_5_2(std::span<const double> y, bool normalize);
+struct SlidingWindowParams {
+  WindowStat window_stat;
+  AcrossStat across_stat;
+  std::uint64_t num_seg;   // windows of length floor(n / num_seg)
+  std::uint64_t inc_move;  // stepped by floor(length / inc_move), 1 when shorter
+};
+
+// The statistics named "mean" or "std" and "std" (case-sensitive); no value for any
+// other name, for which the measure is undefined.
+std::optional<SlidingWindowParams> sliding_window_params(std::string_view window_stat, std::string_view across_win_stat,
+                                                         std::uint64_t num_seg, std::uint64_t inc_move);
+
+// The measure of w as it stands; NaN for num_seg == 0 or inc_move == 0.
+double sliding_window(std::span<const double> w, const SlidingWindowParams& p);
+
+// sliding_window of the series; NaN when it holds a NaN.
+void sy_slidingwindow(const Series& y, const SlidingWindowParams& p, std::span<double> out);
 
 }  // namespace tessaly

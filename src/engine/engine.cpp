@@ -19,8 +19,8 @@
 #include <variant>
 #include <vector>
 
-#include "catchamouse16/gsl_setup.h"
-#include "helpers/common/internal_error.h"
+#include "helpers/gsl.h"
+#include "helpers/internal_error.h"
 #include "module/binding.h"
 #include "module/float_buffer.h"
 #include "module/pyref.h"

@@ -1,23 +1,24 @@
 #include "helpers/series.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "helpers/common/stats.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
 std::span<const double> Intermediates::sorted() const {
-  return sorted_.get([&] {
-    std::vector<double> s(y_.begin(), y_.end());
-    // A total order (NaN last) keeps the sort well defined on any input.
-    std::stable_sort(s.begin(), s.end(), [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
-    return s;
-  });
+  return sorted_.get([&] { return sort_nan_last(y_); });
 }
 
 std::span<const double> Intermediates::differences() const {
   return differences_.get([&] { return first_differences(y_); });
+}
+
+std::span<const double> Intermediates::autocorrelations() const {
+  return autocorrelations_.get([&] { return tessaly::autocorrelations(y_); });
+}
+
+std::size_t Intermediates::autocorrelation_zero_crossing() const {
+  return zero_crossing_.get([&] { return first_zero_crossing(autocorrelations(), y_.size()); });
 }
 
 Series::Series(std::span<const double> y)

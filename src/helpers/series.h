@@ -42,11 +42,18 @@ class Intermediates {
   std::span<const double> sorted() const;
   // first_differences(y).
   std::span<const double> differences() const;
+  // autocorrelations(y), the FFT-based sequence of the catch22 features (empty for
+  // an empty series).
+  std::span<const double> autocorrelations() const;
+  // first_zero_crossing(autocorrelations(), n).
+  std::size_t autocorrelation_zero_crossing() const;
 
  private:
   std::span<const double> y_;
   Lazy<std::vector<double>> sorted_;
   Lazy<std::vector<double>> differences_;
+  Lazy<std::vector<double>> autocorrelations_;
+  Lazy<std::size_t> zero_crossing_;
 };
 
 class Series {

@@ -10,9 +10,11 @@
 #include <new>
 #include <string>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 #include "module/float_buffer.h"
 #include "module/pyref.h"
+#include "module/result_types.h"
+#include "module/unlocked.h"
 
 namespace tessaly::py {
 namespace {
@@ -24,6 +26,8 @@ const char* g_internal_failure_name = "tessaly.InternalFailure";
 void report_internal_failure(const char* message, const char* file, unsigned line, const char* function) {
   std::fprintf(stderr, "tessaly: internal failure at %s:%u in %s: %s\n", file, line, function, message);
 }
+
+// ---- argument conversion ----------------------------------------------------
 
 // Exceptions that a failing length must not swallow: interrupts, exits and the
 // like (not derived from Exception), and running out of memory.
@@ -226,24 +230,44 @@ bool accepts_none(Kind kind) {
   return false;
 }
 
-bool convert(const Param& param, PyObject* o, Arg& arg) {
-  if (o == Py_None && accepts_none(param.kind)) {
-    arg.state = State::None;
-    return true;
+}  // namespace
+
+// Fills the value of a parameter: the converted argument, or what absence (or None,
+// for the kinds that accept it) means for the parameter.
+struct Converter {
+  static bool convert(const Param& param, PyObject* o, Args::Value& v) {
+    const bool none = o == Py_None && accepts_none(param.kind);
+    if (o == nullptr || none) {
+      v.flag = param.flag;
+      v.uint = param.uint;
+      // Absent gives the default; None gives no value.
+      if (o == nullptr && !param.uint_is_none) v.maybe_uint = param.uint;
+      v.int32 = param.int32;
+      if (param.text != nullptr) v.text = param.text;
+      return true;
+    }
+    // Any other object, None included where the kind has no None form, goes to the
+    // kind's converter, which refuses what it cannot read.
+    switch (param.kind) {
+      case Kind::Series: return convert_series(o, v.series);
+      case Kind::OptionalBool:
+      case Kind::Bool: return convert_bool(o, v.flag);
+      case Kind::UInt: return convert_uint(o, v.uint);
+      case Kind::OptionalUInt:
+        if (!convert_uint(o, v.uint)) return false;
+        v.maybe_uint = v.uint;
+        return true;
+      case Kind::Int32: return convert_int32(o, v.int32);
+      case Kind::String:
+      case Kind::OptionalString: return convert_string(o, v.text);
+    }
+    return false;
   }
-  arg.state = State::Given;
-  switch (param.kind) {
-    case Kind::Series: return convert_series(o, arg.series);
-    case Kind::OptionalBool:
-    case Kind::Bool: return convert_bool(o, arg.flag);
-    case Kind::UInt:
-    case Kind::OptionalUInt: return convert_uint(o, arg.uint);
-    case Kind::Int32: return convert_int32(o, arg.int32);
-    case Kind::String:
-    case Kind::OptionalString: return convert_string(o, arg.text);
-  }
-  return false;
-}
+
+  static Args::Value& value(Args& args, std::size_t i) { return args.values_.at(i); }
+};
+
+namespace {
 
 // ---- argument matching --------------------------------------------------------
 
@@ -299,6 +323,69 @@ bool match(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject* kw
   return true;
 }
 
+// What the signature shows after "=", from the parameter's typed default.
+std::string default_text(const Param& p) {
+  switch (p.kind) {
+    case Kind::OptionalBool:
+    case Kind::OptionalString: return "None";
+    case Kind::Bool: return p.flag ? "True" : "False";
+    case Kind::UInt: return std::to_string(p.uint);
+    case Kind::OptionalUInt: return p.uint_is_none ? "None" : std::to_string(p.uint);
+    case Kind::Int32: return std::to_string(p.int32);
+    case Kind::Series:
+    case Kind::String: break;
+  }
+  throw InternalError(std::string("parameter without a default form: ") + p.name);
+}
+
+// Converts every parameter in order (absent ones take their defaults), then checks
+// the values that must be at least 1. Sets the Python error and returns false on
+// failure.
+bool convert_all(const Entry& e, const std::array<PyObject*, kMaxParams>& given, Args& out) {
+  for (std::size_t i = 0; i < e.param_count; ++i) {
+    if (!Converter::convert(e.params[i], given[i], Converter::value(out, i))) {
+      prefix_error(PyExc_TypeError, std::string("argument '") + e.params[i].name + "': ");
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < e.param_count; ++i) {
+    const Param& p = e.params[i];
+    if (!p.at_least_one) continue;
+    const bool zero =
+        p.kind == Kind::OptionalUInt ? out.get<std::optional<std::uint64_t>>(i) == 0u : out.get<std::uint64_t>(i) == 0;
+    if (zero) {
+      PyErr_Format(PyExc_ValueError, "%s must be at least 1", p.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+PyObject* dict_of(const Pairs& pairs) {
+  Ref dict = Ref::steal(PyDict_New());
+  if (!dict) return nullptr;
+  for (const auto& [name, value] : pairs) {
+    Ref key = Ref::steal(to_str(name));
+    Ref number = Ref::steal(to_float(value));
+    if (PyDict_SetItem(dict.get(), key.get(), number.get()) < 0) return nullptr;
+  }
+  return dict.release();
+}
+
+PyObject* to_python(Result&& result) {
+  struct Visit {
+    PyObject* operator()(double v) const { return to_float(v); }
+    PyObject* operator()(NamedValues& r) const {
+      return make_named_values(r.cls, std::move(r.names), std::move(r.values));
+    }
+    PyObject* operator()(CumulativeTable& t) const {
+      return make_cumulative(std::move(t.feature_names), std::move(t.rows));
+    }
+    PyObject* operator()(const Pairs& pairs) const { return dict_of(pairs); }
+  };
+  return std::visit(Visit{}, result);
+}
+
 }  // namespace
 
 void name_internal_failure(const char* qualified_name) { g_internal_failure_name = qualified_name; }
@@ -342,14 +429,34 @@ std::string text_signature(const Entry& e) {
   for (std::size_t i = 0; i < e.param_count; ++i) {
     if (i > 0) s += ", ";
     s += e.params[i].name;
-    if (e.params[i].default_text != nullptr) {
+    if (!e.params[i].required) {
       s += '=';
-      s += e.params[i].default_text;
+      s += default_text(e.params[i]);
     }
   }
   s += ")\n--\n\n";
   return s;
 }
+
+Result compute(const Entry& e, const Args& args) { return e.compute(args); }
+
+namespace {
+
+// compute(e, args) into `out`, without the lock as the entry's Run says; false with
+// the Python error set when Ctrl-C (or another signal handler) stopped it.
+bool compute_without_lock(const Entry& e, const Args& args, Result& out) {
+  const std::size_t n =
+      e.param_count > 0 && e.params[0].kind == Kind::Series ? args.get<std::span<const double>>(0).size() : 0;
+  auto work = [&] { out = compute(e, args); };
+  switch (e.run) {
+    case Run::Single: compute_unlocked(n, work); return true;
+    case Run::Aggregate: return run_aggregate_unlocked(n, work);
+    case Run::Job: return run_unlocked(work);
+  }
+  return false;
+}
+
+}  // namespace
 
 void raise_internal_failure() {
   const char* generic = "internal failure (unknown error)";
@@ -375,14 +482,10 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
     std::array<PyObject*, kMaxParams> given{};
     if (!match(e, args, nargs, kwnames, given)) return nullptr;
     Args converted;
-    for (std::size_t i = 0; i < e.param_count; ++i) {
-      if (given[i] == nullptr) continue;
-      if (!convert(e.params[i], given[i], converted.slot(i))) {
-        prefix_error(PyExc_TypeError, std::string("argument '") + e.params[i].name + "': ");
-        return nullptr;
-      }
-    }
-    return e.invoke(converted);
+    if (!convert_all(e, given, converted)) return nullptr;
+    Result result;
+    if (!compute_without_lock(e, converted, result)) return nullptr;
+    return to_python(std::move(result));
   } catch (const abi::__forced_unwind&) {
     throw;  // the thread is ending (it took the lock while the interpreter finalises)
   } catch (const std::bad_alloc&) {

@@ -1,309 +1,269 @@
 // The catalogue: every module entry, in registration order. One row per Python
-// function gives its name, parameters with their kinds and defaults, the number of
-// required leading parameters, and what it computes. Method definitions, text
-// signatures, argument matching and __all__ all come from this table.
+// function gives its name, its parameters with their kinds and typed defaults, and
+// the pure C++ function that computes its result: an output of a family table for
+// the single features, an aggregate or a cumulative extraction for the others.
+// Method definitions, text signatures, argument matching and __all__ all come from
+// this table.
 #include "module/catalogue.h"
 
 #include <array>
+#include <cstdint>
 #include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "catch22/catch22.h"
-#include "catchamouse16/catchamouse16.h"
+#include "catch22/catch22_table.h"
+#include "catchamouse16/catchamouse16_table.h"
+#include "catchamouse16/sy_slidingwindow.h"
 #include "hctsa/distribution/distribution_singles.h"
-#include "module/pyref.h"
-#include "module/result_types.h"
-#include "module/unlocked.h"
-#include "parallel/catch22/catch22_list.h"
-#include "parallel/tsfeatures/tsfeatures_list.h"
-#include "tsfeatures/tsfeatures.h"
+#include "helpers/numeric.h"
+#include "parallel/cumulative.h"
+#include "parallel/plan.h"
+#include "tsfeatures/pacf_features.h"
+#include "tsfeatures/tsfeatures_table.h"
 
 namespace tessaly::py {
 namespace {
 
-// ---- parameters ----------------------------------------------------------------
+// ---- parameters ---------------------------------------------------------------------
 
-constexpr Param kY{"y", Kind::Series, nullptr};
-constexpr Param kSeries{"series", Kind::Series, nullptr};
-constexpr Param kNormalize{"normalize", Kind::OptionalBool, "None"};
-constexpr Param kNormalizeRequired{"normalize", Kind::OptionalBool, nullptr};
-constexpr Param kCatch24{"catch24", Kind::OptionalBool, "None"};
-constexpr Param kValueColumn{"value_column_name", Kind::OptionalString, "None"};
-constexpr Param kFreqOne{"freq", Kind::OptionalUInt, "1"};
-constexpr Param kFreqNone{"freq", Kind::OptionalUInt, "None"};
-constexpr Param kFreqInt32{"freq", Kind::Int32, "1"};
-constexpr Param kLags{"lags", Kind::UInt, "12"};
-constexpr Param kDemean{"demean", Kind::Bool, "True"};
+constexpr Param kY = series("y");
+constexpr Param kSeries = series("series");
+// What an absent or None normalize means differs between functions.
+constexpr Param kNormalize = tristate("normalize", true);
+constexpr Param kKeepRaw = tristate("normalize", false);
+constexpr Param kNormalizeRequired = required_tristate("normalize", false);
+constexpr Param kCatch24 = tristate("catch24", false);
+constexpr Param kValueColumn = optional_text("value_column_name", "VALUE");
+// Absent means 1, None means no seasonal period.
+constexpr Param kFreq = optional_uint("freq", 1).positive();
+constexpr Param kPacfFreq = optional_uint("freq", 1);
+// Absent or None: no seasonal period.
+constexpr Param kCumulativeFreq = optional_uint("freq", std::nullopt).positive();
+// Converted (and so checked) but not used by the unit-root tests.
+constexpr Param kUnitRootFreq = int32("freq", 1);
+constexpr Param kLags = unsigned_int("lags", 12);
+constexpr Param kDemean = boolean("demean", true);
 
-// ---- row builders ----------------------------------------------------------------
+// ---- single features: outputs of family tables -----------------------------------------
 
-using NormalizedFeature = double (*)(std::span<const double>, bool);
-using PlainFeature = double (*)(std::span<const double>);
-
-// What an absent or None normalize means for a row.
-inline constexpr bool kNormalizes = true;
-inline constexpr bool kKeepsRaw = false;
-
-template <NormalizedFeature F, bool kByDefault>
-PyObject* invoke_normalized(const Args& a) {
-  const auto y = a.series();
-  const bool normalize = a.flag(1, kByDefault);
-  return to_float(compute_unlocked(y.size(), [&] { return F(y, normalize); }));
-}
-
-template <PlainFeature F>
-PyObject* invoke_plain(const Args& a) {
-  const auto y = a.series();
-  return to_float(compute_unlocked(y.size(), [&] { return F(y); }));
-}
-
-constexpr const char* kValueColumnDefault = "VALUE";
-
-// A freq of 0 has no seasonal window; refused where it reaches stability or lumpiness.
-bool valid_freq(const std::optional<std::uint64_t>& freq) {
-  if (freq && *freq == 0) {
-    PyErr_SetString(PyExc_ValueError, "freq must be at least 1");
-    return false;
+// An output name as a template argument.
+template <std::size_t N>
+struct Name {
+  char text[N];
+  constexpr Name(const char (&s)[N]) {  // NOLINT(google-explicit-constructor)
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
   }
-  return true;
+};
+
+// Output N of table T, its call run alone on the calling thread; normalize
+// z-scores the call's input as the family does. The plan is built on first use.
+template <const Table& (*T)(), Name N>
+double output(std::span<const double> y, bool normalize) {
+  static const Plan plan(T(), Normalization::PerFeature, {T().index_of(N.text)});
+  double value = 0.0;
+  plan.evaluate_serial(y, normalize, {&value, 1});
+  return value;
 }
 
-bool at_least_one(std::uint64_t value, const char* name) {
-  if (value == 0) {
-    PyErr_Format(PyExc_ValueError, "%s must be at least 1", name);
-    return false;
-  }
-  return true;
+template <const Table& (*T)(), Name N>
+double raw_output(std::span<const double> y) {
+  return output<T, N>(y, false);
 }
 
-// ---- aggregate and special rows ---------------------------------------------------
-
-PyObject* catch22_all(const Args& a) {
-  Evaluation result;
-  if (!run_aggregate_unlocked(a.series().size(),
-                              [&] { result = evaluate_catch22(a.series(), a.flag(1, true), a.flag(2, false)); }))
-    return nullptr;
-  return make_named_values(ClassId::Catch22Result, std::move(result.names), std::move(result.values));
+// f(y, normalize=None): `normalize` says what an absent or None value means.
+template <const Table& (*T)(), Name N>
+constexpr Entry feature(const char* name, Param normalize) {
+  return function<&output<T, N>>(name, {kY, normalize});
 }
 
-PyObject* catch22_cumulative(const Args& a) {
-  const std::string value_column = a.text(3, kValueColumnDefault);
-  Table table;
-  if (!run_unlocked(
-          [&] { table = extract_catch22_cumulative(a.series(), a.flag(1, true), a.flag(2, false), value_column); }))
-    return nullptr;
-  return make_cumulative(std::move(table.feature_names), std::move(table.rows));
+// f(y): never normalised.
+template <const Table& (*T)(), Name N>
+constexpr Entry feature(const char* name) {
+  return function<&raw_output<T, N>>(name, {kY});
 }
 
-PyObject* sliding_window(const Args& a) {
-  const std::uint64_t num_seg = a.uint(3, 0);
-  const std::uint64_t inc_move = a.uint(4, 0);
-  if (!at_least_one(num_seg, "num_seg") || !at_least_one(inc_move, "inc_move")) return nullptr;
-  const auto y = a.series();
-  const std::string window_stat = a.text(1, "");
-  const std::string across_win_stat = a.text(2, "");
-  const bool normalize = a.flag(5, false);
-  return to_float(compute_unlocked(
-      y.size(), [&] { return sy_slidingwindow(y, window_stat, across_win_stat, num_seg, inc_move, normalize); }));
+// The tsfeatures table for the options of a single tsfeatures function; options a
+// function does not take have their defaults.
+TSFeaturesOptions tsfeatures_options(std::optional<std::uint64_t> freq = kFreq.uint, std::uint64_t lags = kLags.uint,
+                                     bool demean = kDemean.flag) {
+  return {freq, lags, demean};
 }
 
-template <double (*F)(std::span<const double>, std::optional<std::uint64_t>)>
-PyObject* seasonal(const Args& a) {
-  const auto freq = a.optional_uint(1, 1);
-  if (!valid_freq(freq)) return nullptr;
-  const auto y = a.series();
-  return to_float(compute_unlocked(y.size(), [&] { return F(y, freq); }));
+// The tsfeatures outputs that depend on no option read the table of the defaults.
+const Table& tsfeatures_defaults() {
+  static const Table table = tsfeatures_table(tsfeatures_options());
+  return table;
 }
 
-PyObject* pacf_dict(const Args& a) {
-  const auto y = a.series();
-  const auto freq = a.optional_uint(1, 1);
-  const auto features = compute_unlocked(y.size(), [&] { return pacf_features(y, freq); });
-  Ref dict = Ref::steal(PyDict_New());
-  if (!dict) return nullptr;
-  for (const auto& [name, value] : features) {
-    Ref key = Ref::steal(to_str(name));
-    Ref number = Ref::steal(to_float(value));
-    if (PyDict_SetItem(dict.get(), key.get(), number.get()) < 0) return nullptr;
-  }
-  return dict.release();
+// One output of the tsfeatures table for these options.
+double tsfeatures_output(std::string_view name, std::span<const double> y, const TSFeaturesOptions& options) {
+  const auto plans = tsfeatures_plans(options);
+  double value = 0.0;
+  plans->each[plans->table.index_of(name)].evaluate_serial(y, false, {&value, 1});
+  return value;
 }
 
-// The freq of the unit-root tests is converted (and so checked) but not used.
-template <double (*F)(std::span<const double>)>
-PyObject* ignoring_freq(const Args& a) {
-  return invoke_plain<F>(a);
+double lumpiness_f(std::span<const double> y, std::optional<std::uint64_t> freq) {
+  return tsfeatures_output("lumpiness", y, tsfeatures_options(freq));
 }
 
-PyObject* arch(const Args& a) {
-  const auto y = a.series();
-  const std::uint64_t lags = a.uint(1, 12);
-  const bool demean = a.flag(2, true);
-  return to_float(compute_unlocked(y.size(), [&] { return arch_stat(y, lags, demean); }));
+double stability_f(std::span<const double> y, std::optional<std::uint64_t> freq) {
+  return tsfeatures_output("stability", y, tsfeatures_options(freq));
 }
 
-TSFeaturesOptions tsfeatures_options(const Args& a, std::size_t first, std::optional<std::uint64_t> freq_if_absent) {
-  return {a.optional_uint(first, freq_if_absent), a.uint(first + 1, 12), a.flag(first + 2, true)};
+double arch_stat_f(std::span<const double> y, std::uint64_t lags, bool demean) {
+  return tsfeatures_output("arch_lm", y, tsfeatures_options(kFreq.uint, lags, demean));
 }
 
-PyObject* tsfeatures_all(const Args& a) {
-  const auto options = tsfeatures_options(a, 2, 1);
-  if (!valid_freq(options.freq)) return nullptr;
-  Evaluation result;
-  if (!run_aggregate_unlocked(a.series().size(),
-                              [&] { result = evaluate_tsfeatures(a.series(), a.flag(1, false), options); }))
-    return nullptr;
-  return make_named_values(ClassId::TSFeaturesResult, std::move(result.names), std::move(result.values));
+template <Name N>
+double unit_root_f(std::span<const double> y, std::int32_t /*freq*/) {
+  return output<&tsfeatures_defaults, N>(y, false);
 }
 
-PyObject* tsfeatures_cumulative(const Args& a) {
-  const auto options = tsfeatures_options(a, 2, std::nullopt);
-  if (!valid_freq(options.freq)) return nullptr;
-  const std::string value_column = a.text(5, kValueColumnDefault);
-  Table table;
-  if (!run_unlocked(
-          [&] { table = extract_tsfeatures_cumulative(a.series(), a.flag(1, false), options, value_column); }))
-    return nullptr;
-  return make_cumulative(std::move(table.feature_names), std::move(table.rows));
+// The partial-autocorrelation group as a dict; seas_pacf only where it is defined.
+Pairs pacf_features_f(std::span<const double> y, std::optional<std::uint64_t> freq) {
+  return pacf_feature_pairs(y, {freq});
 }
 
-constexpr Entry row(const char* name, std::initializer_list<Param> params, std::size_t required, Invoke invoke) {
-  Entry e;
-  e.name = name;
-  std::size_t i = 0;
-  for (const Param& p : params) e.params[i++] = p;
-  e.param_count = params.size();
-  e.required = required;
-  e.invoke = invoke;
-  return e;
+// Any statistic it does not know gives NaN.
+double sy_slidingwindow_f(std::span<const double> y, std::string_view window_stat, std::string_view across_win_stat,
+                          std::uint64_t num_seg, std::uint64_t inc_move, bool normalize) {
+  const auto params = sliding_window_params(window_stat, across_win_stat, num_seg, inc_move);
+  if (!params) return kNaN;
+  return evaluate_call(make_call(&sy_slidingwindow, *params, 1, Input::OwnZscore), y, normalize)[0];
 }
 
-// f(y, normalize=None)
-template <NormalizedFeature F, bool kByDefault>
-constexpr Entry normalized(const char* name) {
-  return row(name, {kY, kNormalize}, 1, &invoke_normalized<F, kByDefault>);
+// ---- aggregates and cumulative extraction ---------------------------------------------
+
+NamedValues evaluate(ClassId cls, const Plan& plan, std::span<const double> y, bool normalize) {
+  NamedValues out{cls, plan.names(), std::vector<double>(plan.size())};
+  plan.evaluate(y, normalize, out.values);
+  return out;
 }
 
-// f(y)
-template <PlainFeature F>
-constexpr Entry plain(const char* name) {
-  return row(name, {kY}, 1, &invoke_plain<F>);
+NamedValues catch22_all_f(std::span<const double> y, bool normalize, bool catch24) {
+  return evaluate(ClassId::Catch22Result, catch22_plan(catch24), y, normalize);
 }
 
-// f(y): one output of a family table, evaluated on the calling thread.
-template <auto Evaluate, auto kOutput>
-PyObject* invoke_table_output(const Args& a) {
-  const auto y = a.series();
-  return to_float(compute_unlocked(y.size(), [&] { return Evaluate(kOutput, y); }));
+CumulativeTable extract_catch22_features_cumulative_f(std::span<const double> series, bool normalize, bool catch24,
+                                                      std::string_view value_column) {
+  return cumulative_extract(catch22_plan(catch24), series, normalize, std::string(value_column));
 }
 
-template <auto Evaluate, auto kOutput>
-constexpr Entry table_output(const char* name) {
-  return row(name, {kY}, 1, &invoke_table_output<Evaluate, kOutput>);
+NamedValues tsfeatures_all_f(std::span<const double> y, bool normalize, std::optional<std::uint64_t> freq,
+                             std::uint64_t lags, bool demean) {
+  return evaluate(ClassId::TSFeaturesResult, tsfeatures_plans({freq, lags, demean})->all, y, normalize);
 }
 
-template <DistributionSingle kOutput>
-constexpr Entry hctsa_single(const char* name) {
-  return table_output<&distribution_single, kOutput>(name);
+CumulativeTable extract_tsfeatures_cumulative_f(std::span<const double> series, bool normalize,
+                                                std::optional<std::uint64_t> freq, std::uint64_t lags, bool demean,
+                                                std::string_view value_column) {
+  return cumulative_extract(tsfeatures_plans({freq, lags, demean})->all, series, normalize, std::string(value_column));
 }
 
-// ---- the table -------------------------------------------------------------------
+// ---- the table ------------------------------------------------------------------------
+
+constexpr auto kC22 = &catch22_table;
+constexpr auto kCm16 = &catchamouse16_table;
+constexpr auto kTs = &tsfeatures_defaults;
+constexpr auto kHctsa = &hctsa_singles_table;
 
 constexpr Entry kEntries[] = {
     class_entry(ClassId::Catch22Result, "Catch22Result"),
     class_entry(ClassId::CumulativeFeatures, "CumulativeFeatures"),
 
     // catch22 family
-    row("catch22_all_f", {kY, kNormalize, kCatch24}, 1, catch22_all),
-    normalized<&co_trev_1_num, kNormalizes>("co_trev_1_num_f"),
-    normalized<&co_f1ecac, kNormalizes>("co_f1ecac_f"),
-    normalized<&co_firstmin_ac, kNormalizes>("co_first_min_ac_f"),
-    normalized<&co_histogramami_even_2_5, kNormalizes>("co_histogram_ami_even_2_5_f"),
-    normalized<&md_hrv_classic_pnn40, kNormalizes>("md_hrv_classic_pnn40_f"),
-    plain<&dn_spread_std>("dn_spread_std_f"),
-    normalized<&sb_binarystats_diff_longstretch0, kNormalizes>("sb_binarystats_diff_longsstretch0_f"),
-    normalized<&sb_binarystats_mean_longstretch1, kNormalizes>("sb_binarystats_mean_longstretch1_f"),
-    normalized<&sb_transitionmatrix_3ac_sumdiagcov, kNormalizes>("sb_transitionmatrix_3ac_sumdiagcov_f"),
-    normalized<&pd_periodicitywang_th0_01, kNormalizes>("pd_periodicitywang_f"),
-    normalized<&co_embed2_dist_tau_d_expfit_meandiff, kNormalizes>("co_embed2_dist_tau_d_expfit_meandiff_f"),
-    normalized<&in_automutualinfostats_40_gaussian_fmmi, kNormalizes>("in_automutualinfostats_40_gaussian_fmmi_f"),
-    normalized<&fc_localsimple_mean1_tauresrat, kNormalizes>("fc_localsimple_mean1_tauresrat_f"),
-    normalized<&fc_localsimple_mean3_stderr, kNormalizes>("fc_localsimple_mean3_stderr_f"),
-    normalized<&dn_outlierinclude_p_001_mdrmd, kNormalizes>("dn_outlierinclude_p_001_mdrmd_f"),
-    normalized<&dn_outlierinclude_n_001_mdrmd, kNormalizes>("dn_outlierinclude_n_001_mdrmd_f"),
-    normalized<&sp_summaries_welch_rect_area_5_1, kNormalizes>("sp_summaries_welch_rect_area_5_1_f"),
-    normalized<&sp_summaries_welch_rect_centroid, kNormalizes>("sp_summaries_welch_rect_centroid_f"),
-    normalized<&sb_motifthree_quantile_hh, kNormalizes>("sb_motifthree_quantile_hh_f"),
-    normalized<&sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, kNormalizes>("sc_fluctanal_2_dfa_50_1_2_logi_prop_r1_f"),
-    normalized<&sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1, kNormalizes>(
-        "sc_fluctanal_2_rsrangefit_50_1_2_logi_prop_r1_f"),
-    row("extract_catch22_features_cumulative_f", {kSeries, kNormalize, kCatch24, kValueColumn}, 1, catch22_cumulative),
+    function<&catch22_all_f>("catch22_all_f", {kY, kNormalize, kCatch24}),
+    feature<kC22, "CO_trev_1_num">("co_trev_1_num_f", kNormalize),
+    feature<kC22, "CO_f1ecac">("co_f1ecac_f", kNormalize),
+    feature<kC22, "CO_FirstMin_ac">("co_first_min_ac_f", kNormalize),
+    feature<kC22, "CO_HistogramAMI_even_2_5">("co_histogram_ami_even_2_5_f", kNormalize),
+    feature<kC22, "MD_hrv_classic_pnn40">("md_hrv_classic_pnn40_f", kNormalize),
+    feature<kC22, "DN_Spread_Std">("dn_spread_std_f"),
+    feature<kC22, "SB_BinaryStats_diff_longstretch0">("sb_binarystats_diff_longsstretch0_f", kNormalize),
+    feature<kC22, "SB_BinaryStats_mean_longstretch1">("sb_binarystats_mean_longstretch1_f", kNormalize),
+    feature<kC22, "SB_TransitionMatrix_3ac_sumdiagcov">("sb_transitionmatrix_3ac_sumdiagcov_f", kNormalize),
+    feature<kC22, "PD_PeriodicityWang_th0_01">("pd_periodicitywang_f", kNormalize),
+    feature<kC22, "CO_Embed2_Dist_tau_d_expfit_meandiff">("co_embed2_dist_tau_d_expfit_meandiff_f", kNormalize),
+    feature<kC22, "IN_AutoMutualInfoStats_40_gaussian_fmmi">("in_automutualinfostats_40_gaussian_fmmi_f", kNormalize),
+    feature<kC22, "FC_LocalSimple_mean1_tauresrat">("fc_localsimple_mean1_tauresrat_f", kNormalize),
+    feature<kC22, "FC_LocalSimple_mean3_stderr">("fc_localsimple_mean3_stderr_f", kNormalize),
+    feature<kC22, "DN_OutlierInclude_p_001_mdrmd">("dn_outlierinclude_p_001_mdrmd_f", kNormalize),
+    feature<kC22, "DN_OutlierInclude_n_001_mdrmd">("dn_outlierinclude_n_001_mdrmd_f", kNormalize),
+    feature<kC22, "SP_Summaries_welch_rect_area_5_1">("sp_summaries_welch_rect_area_5_1_f", kNormalize),
+    feature<kC22, "SP_Summaries_welch_rect_centroid">("sp_summaries_welch_rect_centroid_f", kNormalize),
+    feature<kC22, "SB_MotifThree_quantile_hh">("sb_motifthree_quantile_hh_f", kNormalize),
+    feature<kC22, "SC_FluctAnal_2_dfa_50_1_2_logi_prop_r1">("sc_fluctanal_2_dfa_50_1_2_logi_prop_r1_f", kNormalize),
+    feature<kC22, "SC_FluctAnal_2_rsrangefit_50_1_logi_prop_r1">("sc_fluctanal_2_rsrangefit_50_1_2_logi_prop_r1_f",
+                                                                 kNormalize),
+    function<&extract_catch22_features_cumulative_f>("extract_catch22_features_cumulative_f",
+                                                     {kSeries, kNormalize, kCatch24, kValueColumn}),
 
     // catchaMouse16 family
-    normalized<&sy_driftingmean50_min, kKeepsRaw>("sy_driftingmean50_min_f"),
-    row("sy_slidingwindow_f",
-        {kY,
-         {"window_stat", Kind::String},
-         {"across_win_stat", Kind::String},
-         {"num_seg", Kind::UInt},
-         {"inc_move", Kind::UInt},
-         kNormalizeRequired},
-        6, sliding_window),
-    row("st_localextrema_n100_diffmaxabsmin_f", {kY, kNormalizeRequired}, 2,
-        &invoke_normalized<&st_localextrema_n100_diffmaxabsmin, kKeepsRaw>),
-    normalized<&ph_walker_momentum_5_w_momentumzcross, kKeepsRaw>("ph_walker_momentum_5_w_momentumzcross_f"),
-    normalized<&ph_walker_biasprop_05_01_sw_meanabsdiff, kKeepsRaw>("ph_walker_biasprop_05_01_sw_meanabsdiff_f"),
-    normalized<&in_automutualinfostats_diff_20_gaussian_ami8, kKeepsRaw>(
-        "in_automutualinfostats_diff_20_gaussian_ami8_f"),
-    normalized<&fc_looplocalsimple_mean_stderr_chn, kKeepsRaw>("fc_looplocalsimple_mean_stderr_chn_f"),
-    normalized<&co_translateshape_circle_35_pts_statav4_m, kKeepsRaw>("co_translateshape_circle_35_pts_statav4_m_f"),
-    normalized<&co_translateshape_circle_35_pts_std, kKeepsRaw>("co_translateshape_circle_35_pts_std_f"),
-    normalized<&co_histogramami_even_10_1, kNormalizes>("co_histogram_ami_even_10_1_f"),
-    normalized<&co_histogramami_even_10_3, kNormalizes>("co_histogram_ami_even_10_3_f"),
-    normalized<&co_histogramami_even_2_3, kNormalizes>("co_histogram_ami_even_2_3_f"),
-    normalized<&co_addnoise_1_even_10_ami_at_10, kNormalizes>("co_addnoise_1_even_10_ami_at_10_f"),
-    normalized<&ac_nl_035, kNormalizes>("ac_nl_035_f"),
-    normalized<&ac_nl_036, kNormalizes>("ac_nl_036_f"),
-    normalized<&ac_nl_112, kNormalizes>("ac_nl_112_f"),
-    normalized<&dn_removepoints_absclose_05_ac2rat, kNormalizes>("dn_removepoints_absclose_05_ac2rat_f"),
-    normalized<&sc_fluctanal_2_dfa_50_2_logi_r2_se2, kNormalizes>("sc_fluctanal_2_dfa_50_2_logi_r2_se2_f"),
+    feature<kCm16, "SY_DriftingMean50_min">("sy_driftingmean50_min_f", kKeepRaw),
+    function<&sy_slidingwindow_f>("sy_slidingwindow_f",
+                                  {kY, text("window_stat"), text("across_win_stat"), unsigned_int("num_seg").positive(),
+                                   unsigned_int("inc_move").positive(), kNormalizeRequired}),
+    feature<kCm16, "ST_LocalExtrema_n100_diffmaxabsmin">("st_localextrema_n100_diffmaxabsmin_f", kNormalizeRequired),
+    feature<kCm16, "PH_Walker_momentum_5_w_momentumzcross">("ph_walker_momentum_5_w_momentumzcross_f", kKeepRaw),
+    feature<kCm16, "PH_Walker_biasprop_05_01_sw_meanabsdiff">("ph_walker_biasprop_05_01_sw_meanabsdiff_f", kKeepRaw),
+    feature<kCm16, "IN_AutoMutualInfoStats_diff_20_gaussian_ami8">("in_automutualinfostats_diff_20_gaussian_ami8_f",
+                                                                   kKeepRaw),
+    feature<kCm16, "FC_LoopLocalSimple_mean_stderr_chn">("fc_looplocalsimple_mean_stderr_chn_f", kKeepRaw),
+    feature<kCm16, "CO_TranslateShape_Circle_35_Pts_StatAv4_M">("co_translateshape_circle_35_pts_statav4_m_f",
+                                                                kKeepRaw),
+    feature<kCm16, "CO_TranslateShape_Circle_35_Pts_Std">("co_translateshape_circle_35_pts_std_f", kKeepRaw),
+    feature<kCm16, "CO_HistogramAMI_Even_10_1">("co_histogram_ami_even_10_1_f", kNormalize),
+    feature<kCm16, "CO_HistogramAMI_Even_10_3">("co_histogram_ami_even_10_3_f", kNormalize),
+    feature<kCm16, "CO_HistogramAMI_Even_2_3">("co_histogram_ami_even_2_3_f", kNormalize),
+    feature<kCm16, "CO_AddNoise_1_Even_10_AMI_At_10">("co_addnoise_1_even_10_ami_at_10_f", kNormalize),
+    feature<kCm16, "AC_NL_035">("ac_nl_035_f", kNormalize),
+    feature<kCm16, "AC_NL_036">("ac_nl_036_f", kNormalize),
+    feature<kCm16, "AC_NL_112">("ac_nl_112_f", kNormalize),
+    feature<kCm16, "DN_RemovePoints_AbsClose_05_AC2Rat">("dn_removepoints_absclose_05_ac2rat_f", kNormalize),
+    feature<kCm16, "SC_FluctAnal_2_DFA_50_2_Logi_R2_SE2">("sc_fluctanal_2_dfa_50_2_logi_r2_se2_f", kNormalize),
 
     class_entry(ClassId::TSFeaturesResult, "TSFeaturesResult"),
 
     // tsfeatures family
-    plain<&crossing_points>("crossing_points_f"),
-    plain<&entropy>("entropy_f"),
-    plain<&flat_spots>("flat_spots_f"),
-    row("lumpiness_f", {kY, kFreqOne}, 1, seasonal<&lumpiness>),
-    row("stability_f", {kY, kFreqOne}, 1, seasonal<&stability>),
-    plain<&hurst>("hurst_f"),
-    plain<&nonlinearity>("nonlinearity_f"),
-    row("pacf_features_f", {kY, kFreqOne}, 1, pacf_dict),
-    row("unitroot_kpss_f", {kY, kFreqInt32}, 1, ignoring_freq<&unitroot_kpss>),
-    row("unitroot_pp_f", {kY, kFreqInt32}, 1, ignoring_freq<&unitroot_pp>),
-    row("arch_stat_f", {kY, kLags, kDemean}, 1, arch),
-    row("tsfeatures_all_f", {kY, kNormalize, kFreqOne, kLags, kDemean}, 1, tsfeatures_all),
-    row("extract_tsfeatures_cumulative_f", {kSeries, kNormalize, kFreqNone, kLags, kDemean, kValueColumn}, 1,
-        tsfeatures_cumulative),
+    feature<kTs, "crossing_points">("crossing_points_f"),
+    feature<kTs, "entropy">("entropy_f"),
+    feature<kTs, "flat_spots">("flat_spots_f"),
+    function<&lumpiness_f>("lumpiness_f", {kY, kFreq}),
+    function<&stability_f>("stability_f", {kY, kFreq}),
+    feature<kTs, "hurst">("hurst_f"),
+    feature<kTs, "nonlinearity">("nonlinearity_f"),
+    function<&pacf_features_f>("pacf_features_f", {kY, kPacfFreq}),
+    function<&unit_root_f<"unitroot_kpss">>("unitroot_kpss_f", {kY, kUnitRootFreq}),
+    function<&unit_root_f<"unitroot_pp">>("unitroot_pp_f", {kY, kUnitRootFreq}),
+    function<&arch_stat_f>("arch_stat_f", {kY, kLags, kDemean}),
+    function<&tsfeatures_all_f>("tsfeatures_all_f", {kY, kKeepRaw, kFreq, kLags, kDemean}),
+    function<&extract_tsfeatures_cumulative_f>("extract_tsfeatures_cumulative_f",
+                                               {kSeries, kKeepRaw, kCumulativeFreq, kLags, kDemean, kValueColumn}),
 
     // hctsa family: single features, never normalised
-    hctsa_single<DistributionSingle::MeanArithmetic>("dn_mean_arithmetic_f"),
-    hctsa_single<DistributionSingle::Median>("dn_median_f"),
-    hctsa_single<DistributionSingle::HarmonicMean>("dn_harmonic_mean_f"),
-    hctsa_single<DistributionSingle::GeometricMean>("dn_geometric_mean_f"),
-    hctsa_single<DistributionSingle::RmsMean>("dn_rms_mean_f"),
-    hctsa_single<DistributionSingle::IqmMean>("dn_iqm_mean_f"),
-    hctsa_single<DistributionSingle::MidhingeMean>("dn_midhinge_mean_f"),
-    hctsa_single<DistributionSingle::HistogramMode5>("dn_histogrammode_5_f"),
-    hctsa_single<DistributionSingle::HistogramMode10>("dn_histogrammode_10_f"),
-    hctsa_single<DistributionSingle::HistogramMode12>("dn_histogrammode_12_f"),
-    hctsa_single<DistributionSingle::HistogramMode21>("dn_histogrammode_21_f"),
-    hctsa_single<DistributionSingle::HistogramMode52>("dn_histogrammode_52_f"),
-    hctsa_single<DistributionSingle::TrimmedMean1>("dn_trimmed_mean_1_f"),
-    hctsa_single<DistributionSingle::TrimmedMean5>("dn_trimmed_mean_5_f"),
-    hctsa_single<DistributionSingle::TrimmedMean10>("dn_trimmed_mean_10_f"),
-    hctsa_single<DistributionSingle::TrimmedMean25>("dn_trimmed_mean_25_f"),
-    hctsa_single<DistributionSingle::TrimmedMean50>("dn_trimmed_mean_50_f"),
+    feature<kHctsa, "mean">("dn_mean_arithmetic_f"),
+    feature<kHctsa, "median">("dn_median_f"),
+    feature<kHctsa, "harmonic_mean">("dn_harmonic_mean_f"),
+    feature<kHctsa, "geometric_mean">("dn_geometric_mean_f"),
+    feature<kHctsa, "rms">("dn_rms_mean_f"),
+    feature<kHctsa, "iqm_mean">("dn_iqm_mean_f"),
+    feature<kHctsa, "midhinge">("dn_midhinge_mean_f"),
+    feature<kHctsa, "DN_HistogramMode_5">("dn_histogrammode_5_f"),
+    feature<kHctsa, "DN_HistogramMode_10">("dn_histogrammode_10_f"),
+    feature<kHctsa, "DN_HistogramMode_12">("dn_histogrammode_12_f"),
+    feature<kHctsa, "DN_HistogramMode_21">("dn_histogrammode_21_f"),
+    feature<kHctsa, "DN_HistogramMode_52">("dn_histogrammode_52_f"),
+    feature<kHctsa, "trimmed_mean_1">("dn_trimmed_mean_1_f"),
+    feature<kHctsa, "trimmed_mean_5">("dn_trimmed_mean_5_f"),
+    feature<kHctsa, "trimmed_mean_10">("dn_trimmed_mean_10_f"),
+    feature<kHctsa, "trimmed_mean_25">("dn_trimmed_mean_25_f"),
+    feature<kHctsa, "trimmed_mean_50">("dn_trimmed_mean_50_f"),
 };
 
 template <std::size_t I>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catchamouse16/gsl_setup.h"
+#include "helpers/gsl.h"
 #include "module/binding.h"
 #include "module/catalogue.h"
 #include "module/pyref.h"
@@ -43,7 +43,7 @@ PyObject* build_module() {
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
-    if (entry.invoke == nullptr) {
+    if (entry.compute == nullptr) {
       PyTypeObject* type = tessaly::py::result_type(entry.cls);
       if (!add_named(module.get(), all.get(), entry.name, reinterpret_cast<PyObject*>(type))) return nullptr;
       continue;

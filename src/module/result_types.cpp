@@ -6,19 +6,19 @@
 #include <string>
 #include <utility>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 #include "module/pyref.h"
 
 namespace tessaly::py {
 namespace {
 
 // Instances are immutable after construction, so no reader/writer flag is needed.
-struct NamedValues {
+struct NamedValuesObject {
   PyObject_HEAD std::vector<std::string> names;
   std::vector<double> values;
 };
 
-struct Cumulative {
+struct CumulativeObject {
   PyObject_HEAD std::vector<std::string> feature_names;
   std::vector<std::vector<double>> rows;
 };
@@ -67,16 +67,16 @@ PyObject* guarded_get(F&& build) {
 }
 
 PyObject* get_names(PyObject* self, void*) {
-  return guarded_get([&] { return list_of_str(reinterpret_cast<NamedValues*>(self)->names); });
+  return guarded_get([&] { return list_of_str(reinterpret_cast<NamedValuesObject*>(self)->names); });
 }
 PyObject* get_values(PyObject* self, void*) {
-  return guarded_get([&] { return list_of_float(reinterpret_cast<NamedValues*>(self)->values); });
+  return guarded_get([&] { return list_of_float(reinterpret_cast<NamedValuesObject*>(self)->values); });
 }
 PyObject* get_feature_names(PyObject* self, void*) {
-  return guarded_get([&] { return list_of_str(reinterpret_cast<Cumulative*>(self)->feature_names); });
+  return guarded_get([&] { return list_of_str(reinterpret_cast<CumulativeObject*>(self)->feature_names); });
 }
 PyObject* get_rows(PyObject* self, void*) {
-  return guarded_get([&] { return list_of_rows(reinterpret_cast<Cumulative*>(self)->rows); });
+  return guarded_get([&] { return list_of_rows(reinterpret_cast<CumulativeObject*>(self)->rows); });
 }
 
 PyGetSetDef named_values_getset[] = {
@@ -124,8 +124,8 @@ PyTypeObject* result_type(ClassId cls) {
   if (type != nullptr) return type;
   const char* name = class_name(cls);
   type = cls == ClassId::CumulativeFeatures
-             ? create_type(name, sizeof(Cumulative), dealloc<Cumulative>, cumulative_getset)
-             : create_type(name, sizeof(NamedValues), dealloc<NamedValues>, named_values_getset);
+             ? create_type(name, sizeof(CumulativeObject), dealloc<CumulativeObject>, cumulative_getset)
+             : create_type(name, sizeof(NamedValuesObject), dealloc<NamedValuesObject>, named_values_getset);
   if (type == nullptr) {
     PyErr_Clear();
     throw InternalError(std::string("creating the type object for ") + name + " failed");
@@ -148,7 +148,7 @@ T* allocate(PyTypeObject* type) {
 
 PyObject* make_named_values(ClassId cls, std::vector<std::string> names, std::vector<double> values) {
   check(names.size() == values.size(), "names and values differ in length");
-  auto* self = allocate<NamedValues>(result_type(cls));
+  auto* self = allocate<NamedValuesObject>(result_type(cls));
   if (self == nullptr) return nullptr;
   new (&self->names) std::vector<std::string>(std::move(names));
   new (&self->values) std::vector<double>(std::move(values));
@@ -157,7 +157,7 @@ PyObject* make_named_values(ClassId cls, std::vector<std::string> names, std::ve
 
 PyObject* make_cumulative(std::vector<std::string> feature_names, std::vector<std::vector<double>> rows) {
   for (const auto& row : rows) check(row.size() == feature_names.size(), "row length differs from the names");
-  auto* self = allocate<Cumulative>(result_type(ClassId::CumulativeFeatures));
+  auto* self = allocate<CumulativeObject>(result_type(ClassId::CumulativeFeatures));
   if (self == nullptr) return nullptr;
   new (&self->feature_names) std::vector<std::string>(std::move(feature_names));
   new (&self->rows) std::vector<std::vector<double>>(std::move(rows));

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "helpers/common/internal_error.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -16,7 +16,7 @@ BatchColumns::Group group_for(const FeatureSet& set, const BatchOptions& options
   BatchColumns::Group g;
   g.set = &set;
   g.normalize = options.normalize.value_or(set.normalize_by_default);
-  g.table = set.make(options_for(set, options), g.normalize);
+  g.table = set.make(options_for(set, options));
   return g;
 }
 

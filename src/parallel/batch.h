@@ -33,7 +33,7 @@ struct BatchColumns {
   struct Group {
     const FeatureSet* set = nullptr;
     bool normalize = false;
-    std::unique_ptr<const Table> table;
+    std::shared_ptr<const Table> table;
     std::unique_ptr<const Plan> plan;  // over `table`, which outlives it
     std::vector<std::size_t> columns;  // the column of each of the plan's outputs
   };

@@ -2,48 +2,45 @@
 
 #include <utility>
 
-#include "parallel/common/feature_list.h"
+#include "catch22/catch22_table.h"
+#include "catchamouse16/catchamouse16_table.h"
+#include "hctsa/hctsa_table.h"
+#include "tsfeatures/tsfeatures_table.h"
 
 namespace tessaly {
-
-// The families' lists, until they become tables (defined with the lists).
-FeatureList build_catch22_list(bool catch24);
-FeatureList tsfeatures_list(std::optional<std::uint64_t> freq, std::uint64_t lags, bool demean);
-
 namespace {
 
-// A feature list as a table of one-output calls, each computing as the list's
-// evaluator does with the flag it passes.
-std::unique_ptr<const Table> table_of(const FeatureList& list, bool normalize) {
+// A family table that lives for the process, shared without ownership.
+std::shared_ptr<const Table> lasting(const Table& table) { return {std::shared_ptr<const Table>(), &table}; }
+
+std::shared_ptr<const Table> built(TableBuilder&& b) { return std::make_shared<const Table>(std::move(b).build()); }
+
+std::shared_ptr<const Table> catch22(const SetOptions&) {
   TableBuilder b;
-  for (const FeatureObject& f : list) {
-    b.single(f.name, Call{[compute = f.compute, normalize](const Series& y, std::span<double> out) {
-               out[0] = compute(y.values(), normalize);
-             }});
-  }
-  return std::make_unique<const Table>(std::move(b).build());
+  add_catch22(b);
+  return built(std::move(b));
 }
 
-std::unique_ptr<const Table> catch22(const SetOptions&, bool normalize) {
-  return table_of(build_catch22_list(false), normalize);
+std::shared_ptr<const Table> catch24(const SetOptions&) { return lasting(catch22_table()); }
+
+std::shared_ptr<const Table> catchamouse16(const SetOptions&) { return lasting(catchamouse16_table()); }
+
+std::shared_ptr<const Table> tsfeatures(const SetOptions& options) {
+  return std::make_shared<const Table>(tsfeatures_table({options.freq, options.lags, options.demean}));
 }
 
-std::unique_ptr<const Table> catch24(const SetOptions&, bool normalize) {
-  return table_of(build_catch22_list(true), normalize);
-}
-
-std::unique_ptr<const Table> tsfeatures(const SetOptions& options, bool normalize) {
-  return table_of(tsfeatures_list(options.freq, options.lags, options.demean), normalize);
-}
+std::shared_ptr<const Table> hctsa(const SetOptions&) { return lasting(hctsa_table()); }
 
 constexpr std::optional<std::uint64_t> kNoFreq;
 
+// catchamouse16 is evaluated as combined_all_f evaluates its part; hctsa, whose
+// aggregate has no default for normalize, keeps the series raw unless asked.
 const FeatureSet kSets[] = {
     {"catch22", "catch22_all_f", true, kNoFreq, Normalization::PerFeature, true, catch22},
     {"catch24", "catch22_all_f(catch24=True)", true, kNoFreq, Normalization::PerFeature, true, catch24},
-    {"catchamouse16", "combined_all_f", true, kNoFreq, Normalization::WholeSeries, true, nullptr},
+    {"catchamouse16", "combined_all_f", true, kNoFreq, Normalization::WholeSeries, true, catchamouse16},
     {"tsfeatures", "tsfeatures_all_f", false, 1, Normalization::WholeSeries, true, tsfeatures},
-    {"hctsa", "compute_hctsa_parallel_f", false, kNoFreq, Normalization::WholeSeries, true, nullptr},
+    {"hctsa", "compute_hctsa_parallel_f", false, kNoFreq, Normalization::WholeSeries, true, hctsa},
     {"combined", "combined_all_f", true, kNoFreq, Normalization::WholeSeries, false, nullptr},
 };
 

@@ -31,9 +31,8 @@ struct FeatureSet {
   Normalization mode;
   bool names_source;  // whether a list of feature names draws from this set
   // The set's table for these options; nullptr while the family's table is not part
-  // of this build. `normalize` matters only to tables that carry the flag in their
-  // calls.
-  std::unique_ptr<const Table> (*make)(const SetOptions& options, bool normalize);
+  // of this build.
+  std::shared_ptr<const Table> (*make)(const SetOptions& options);
 
   bool available() const { return make != nullptr; }
 };

@@ -4,9 +4,9 @@
 #include <limits>
 #include <numeric>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/stats.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -99,6 +99,16 @@ void Plan::run(std::span<const double> y, bool normalize, std::span<double> out,
     for (std::size_t i = 0; i < calls_.size(); ++i) body(i);
 
   for (std::size_t i = 0; i < source_.size(); ++i) out[i] = scratch[source_[i]];
+}
+
+std::vector<double> evaluate_call(const Call& call, std::span<const double> y, bool normalize) {
+  Table table;
+  table.calls.push_back(call);
+  for (std::uint32_t slot = 0; slot < call.width; ++slot) table.outputs.push_back({"", 0, slot});
+  const Plan plan(table, Normalization::PerFeature);
+  std::vector<double> out(plan.size());
+  plan.evaluate_serial(y, normalize, out);
+  return out;
 }
 
 }  // namespace tessaly

@@ -51,4 +51,8 @@ class Plan {
   bool any_own_zscore_ = false;
 };
 
+// One call run alone on the calling thread, as a single-feature function runs it
+// (normalize z-scores the input of an OwnZscore call): its `width` outputs.
+std::vector<double> evaluate_call(const Call& call, std::span<const double> y, bool normalize);
+
 }  // namespace tessaly

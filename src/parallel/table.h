@@ -12,6 +12,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct Table {
 
   // Appends another table's calls and outputs (combined lists).
   void append(const Table& other);
+  // Position of the first output with this name; InternalError when there is none.
+  std::uint32_t index_of(std::string_view name) const;
 };
 
 // A call of `op` with fixed parameters. Slots the operation leaves unwritten read NaN.
@@ -58,6 +61,17 @@ Call make_call(void (*op)(std::span<const double>, const P&, std::span<double>),
                Input input = Input::AsGiven, std::uint32_t cost = 1) {
   return Call{[op, params = std::move(params)](const Series& y, std::span<double> out) { op(y.values(), params, out); },
               width, input, cost};
+}
+
+// A call of an operation without parameters.
+inline Call make_call(void (*op)(const Series&, std::span<double>), std::uint32_t width = 1,
+                      Input input = Input::AsGiven, std::uint32_t cost = 1) {
+  return Call{[op](const Series& y, std::span<double> out) { op(y, out); }, width, input, cost};
+}
+
+inline Call make_call(void (*op)(std::span<const double>, std::span<double>), std::uint32_t width = 1,
+                      Input input = Input::AsGiven, std::uint32_t cost = 1) {
+  return Call{[op](const Series& y, std::span<double> out) { op(y.values(), out); }, width, input, cost};
 }
 
 // Builds a table row by row: add a call, then name its outputs.

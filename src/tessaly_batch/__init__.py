@@ -42,8 +42,9 @@ def extract(data, features="catch22", *, normalize=None, freq=None, lags=12, dem
         in the order wanted, each taken from the first of catch22, catch24,
         catchamouse16, tsfeatures and hctsa that has it and computed as there.
         Only the computations the requested features need are run.
-    normalize: None gives each set's own default (as in its aggregate), True or
-        False applies to every set.
+    normalize: None gives each set's own default (as in its aggregate; hctsa,
+        whose aggregate has none, is not z-scored), True or False applies to every
+        set.
     freq: None gives each set's default (1 for tsfeatures, none for combined);
         otherwise a period of at least 1. lags, demean: as in tsfeatures_all_f.
     threads: at most this many threads of the pool for this call (default all).

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/least_squares.h"
 
 namespace tessaly {
@@ -13,9 +13,8 @@ namespace tessaly {
 namespace {
 // R^2 falls back to a perfect/no fit below this total sum of squares.
 constexpr double kTinySst = 1e-10;
-}  // namespace
 
-double arch_stat(std::span<const double> y, std::uint64_t lags, bool demean) {
+double arch_r_squared(std::span<const double> y, std::uint64_t lags, bool demean) {
   const std::size_t n = y.size();
   // lags + 1 >= n, written so that a huge lags cannot wrap.
   if (n == 0 || lags >= n - 1) return kNaN;
@@ -55,6 +54,12 @@ double arch_stat(std::span<const double> y, std::uint64_t lags, bool demean) {
   if (sst == 0.0) return ssr == 0.0 ? 1.0 : 0.0;
   if (sst > 0.0 && sst < kTinySst) return ssr < kTinySst ? 1.0 : 0.0;
   return 1.0 - ssr / sst;
+}
+
+}  // namespace
+
+void arch_stat(std::span<const double> y, const ArchParams& p, std::span<double> out) {
+  out[0] = arch_r_squared(y, p.lags, p.demean);
 }
 
 }  // namespace tessaly

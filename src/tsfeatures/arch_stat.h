@@ -6,9 +6,13 @@
 
 namespace tessaly {
 
-// `lags` lagged squares plus a constant; the series is first demeaned when `demean`
-// is set. NaN when lags + 1 >= n, when the mean is NaN (demean only) or when the
-// normal equations are singular.
-double arch_stat(std::span<const double> y, std::uint64_t lags, bool demean);
+struct ArchParams {
+  std::uint64_t lags;  // lagged squares in the regression, besides the constant
+  bool demean;         // square the deviations from the mean instead of the values
+};
+
+// NaN when lags + 1 >= n, when the mean is NaN (demean only) or when the normal
+// equations are singular.
+void arch_stat(std::span<const double> y, const ArchParams& p, std::span<double> out);
 
 }  // namespace tessaly

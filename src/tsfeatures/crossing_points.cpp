@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-double crossing_points(std::span<const double> y) {
+namespace {
+
+double count_crossings(std::span<const double> y) {
   const std::size_t n = y.size();
   if (n < 2) return 0.0;
   const double m = series_median(y);
@@ -18,5 +20,9 @@ double crossing_points(std::span<const double> y) {
     if (below[i] != below[i + 1]) ++count;
   return static_cast<double>(count);
 }
+
+}  // namespace
+
+void crossing_points(std::span<const double> y, std::span<double> out) { out[0] = count_crossings(y); }
 
 }  // namespace tessaly

@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/general_fft.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/general_fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-double entropy(std::span<const double> y) {
+namespace {
+
+double spectral_entropy(std::span<const double> y) {
   const std::size_t n = y.size();
   if (!all_finite(y)) return kNaN;
   if (n <= 1) return kNaN;
@@ -53,5 +55,9 @@ double entropy(std::span<const double> y) {
   if (!(denom > 0.0)) denom = 1.0;
   return H / denom;
 }
+
+}  // namespace
+
+void entropy(std::span<const double> y, std::span<double> out) { out[0] = spectral_entropy(y); }
 
 }  // namespace tessaly

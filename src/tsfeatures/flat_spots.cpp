@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
@@ -14,9 +14,8 @@ namespace {
 constexpr int kBins = 10;
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr std::int32_t kNaNLabel = -1;
-}  // namespace
 
-double flat_spots(std::span<const double> y) {
+double longest_flat_run(std::span<const double> y) {
   const std::size_t n = y.size();
   if (n == 0) return kNaN;
   for (double v : y)
@@ -73,5 +72,9 @@ double flat_spots(std::span<const double> y) {
   }
   return static_cast<double>(longest);
 }
+
+}  // namespace
+
+void flat_spots(std::span<const double> y, std::span<double> out) { out[0] = longest_flat_run(y); }
 
 }  // namespace tessaly

@@ -8,6 +8,6 @@ namespace tessaly {
 // over [min, max] of the non-NaN values; each NaN is a run of its own.
 // NaN for an empty series, any infinity, or no number at all; 1 for n = 1; n for a
 // range below machine epsilon.
-double flat_spots(std::span<const double> y);
+void flat_spots(std::span<const double> y, std::span<double> out);
 
 }  // namespace tessaly

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/linear_fit.h"
-#include "helpers/common/numeric.h"
+#include "helpers/linear_fit.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
-double hurst(std::span<const double> y) {
+namespace {
+
+double rescaled_range_exponent(std::span<const double> y) {
   const std::size_t n = y.size();
   if (n < 2) return 0.0;
   if (!all_finite(y)) return kNaN;
@@ -59,5 +61,9 @@ double hurst(std::span<const double> y) {
   if (!fit) return kNaN;
   return fit->slope;
 }
+
+}  // namespace
+
+void hurst(std::span<const double> y, std::span<double> out) { out[0] = rescaled_range_exponent(y); }
 
 }  // namespace tessaly

@@ -8,6 +8,6 @@ namespace tessaly {
 // ln(R/S) on ln(g), skipping prefixes with zero variance or zero range. 0 for
 // n < 2; NaN for a non-finite value, or when fewer than two usable prefixes with
 // distinct lengths remain. Quadratic in n.
-double hurst(std::span<const double> y);
+void hurst(std::span<const double> y, std::span<double> out);
 
 }  // namespace tessaly

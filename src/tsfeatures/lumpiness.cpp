@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 
@@ -30,9 +30,7 @@ double variance_ignoring_nan(std::span<const double> x) {
   return ss / static_cast<double>(c - 1);
 }
 
-}  // namespace
-
-double lumpiness(std::span<const double> y, std::optional<std::uint64_t> freq) {
+double variance_of_variances(std::span<const double> y, std::optional<std::uint64_t> freq) {
   const std::size_t n = y.size();
   if (n == 0) return kNaN;
   const std::uint64_t w = (!freq || *freq == 1) ? 10 : *freq;
@@ -48,6 +46,12 @@ double lumpiness(std::span<const double> y, std::optional<std::uint64_t> freq) {
   }
   if (variances.size() < 2) return 0.0;
   return variance_ignoring_nan(variances);
+}
+
+}  // namespace
+
+void lumpiness(std::span<const double> y, const FrequencyParams& p, std::span<double> out) {
+  out[0] = variance_of_variances(y, p.freq);
 }
 
 }  // namespace tessaly

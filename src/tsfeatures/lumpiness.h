@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
+
+#include "tsfeatures/frequency.h"
 
 namespace tessaly {
 
@@ -11,6 +11,6 @@ namespace tessaly {
 // otherwise. A window with fewer than two numbers has no variance and is skipped.
 // NaN for an empty series and for freq 0 (no window width); 0 when fewer than two
 // windows fit or fewer than two window variances remain.
-double lumpiness(std::span<const double> y, std::optional<std::uint64_t> freq);
+void lumpiness(std::span<const double> y, const FrequencyParams& p, std::span<double> out);
 
 }  // namespace tessaly

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/least_squares.h"
 
 namespace tessaly {
@@ -39,11 +39,11 @@ Expected<double> nonlinearity_test(std::span<const double> y) {
   return static_cast<double>(m) * std::log(first->ssr / second->ssr);
 }
 
-double nonlinearity(std::span<const double> y) {
-  if (!all_finite(y)) return kNaN;
+void nonlinearity(std::span<const double> y, std::span<double> out) {
+  out[0] = kNaN;
+  if (!all_finite(y)) return;
   const Expected<double> x2 = nonlinearity_test(y);
-  if (!x2) return kNaN;
-  return *x2 * 10.0 / static_cast<double>(y.size());
+  if (x2) out[0] = *x2 * 10.0 / static_cast<double>(y.size());
 }
 
 }  // namespace tessaly

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "helpers/common/expected.h"
+#include "helpers/expected.h"
 
 namespace tessaly {
 
@@ -13,6 +13,6 @@ namespace tessaly {
 Expected<double> nonlinearity_test(std::span<const double> y);
 
 // The statistic scaled by 10 / n; NaN for a non-finite series or a failed test.
-double nonlinearity(std::span<const double> y);
+void nonlinearity(std::span<const double> y, std::span<double> out);
 
 }  // namespace tessaly

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "helpers/common/expected.h"
+#include "helpers/expected.h"
 
 namespace tessaly {
 

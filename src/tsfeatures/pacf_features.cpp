@@ -1,9 +1,11 @@
 #include "tsfeatures/pacf_features.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/pacf.h"
 
 namespace tessaly {
@@ -26,21 +28,21 @@ double diff_pacf5(std::span<const double> d) {
   return sum_sq5(pacf(d, kSumLags));
 }
 
-}  // namespace
+struct PacfGroup {
+  double x_pacf5 = kNaN;
+  double diff1x_pacf5 = kNaN;
+  double diff2x_pacf5 = kNaN;
+  bool has_seas = false;  // seas_pacf is defined
+  double seas_pacf = kNaN;
+};
 
-std::vector<std::pair<std::string, double>> pacf_features(std::span<const double> y,
-                                                          std::optional<std::uint64_t> freq) {
+PacfGroup pacf_group(std::span<const double> y, std::optional<std::uint64_t> freq) {
   const std::uint64_t s = freq.value_or(1);
   const std::size_t lags = s >= 6 ? static_cast<std::size_t>(s) : kSumLags;
   const std::size_t n = y.size();
 
-  std::vector<std::pair<std::string, double>> out;
-  if (n == 0 || !all_finite(y)) {
-    out.emplace_back("x_pacf5", kNaN);
-    out.emplace_back("diff1x_pacf5", kNaN);
-    out.emplace_back("diff2x_pacf5", kNaN);
-    return out;
-  }
+  PacfGroup out;
+  if (n == 0 || !all_finite(y)) return out;
 
   // x_pacf5 and seas_pacf read the same L-lag result; compute it once, and only
   // when one of them needs it.
@@ -48,24 +50,36 @@ std::vector<std::pair<std::string, double>> pacf_features(std::span<const double
   const Expected<std::vector<double>> series_pacf =
       (n >= 6 || want_seas) ? pacf(y, lags) : Expected<std::vector<double>>(Error{kPacfTooManyLags});
 
-  out.emplace_back("x_pacf5", n < 6 ? kNaN : sum_sq5(series_pacf));
-
-  double diff1 = kNaN;
-  double diff2 = kNaN;
+  out.x_pacf5 = n < 6 ? kNaN : sum_sq5(series_pacf);
   if (n > 6) {
     const std::vector<double> d1 = first_differences(y);
-    diff1 = diff_pacf5(d1);
-    if (n > 7) diff2 = diff_pacf5(first_differences(d1));
+    out.diff1x_pacf5 = diff_pacf5(d1);
+    if (n > 7) out.diff2x_pacf5 = diff_pacf5(first_differences(d1));
   }
-  out.emplace_back("diff1x_pacf5", diff1);
-  out.emplace_back("diff2x_pacf5", diff2);
 
   if (s > 1) {
-    double seas = kNaN;
+    out.has_seas = true;
     // lags >= s whenever s >= 2, so entry s exists.
-    if (want_seas && series_pacf) seas = (*series_pacf)[static_cast<std::size_t>(s)];
-    out.emplace_back("seas_pacf", seas);
+    if (want_seas && series_pacf) out.seas_pacf = (*series_pacf)[static_cast<std::size_t>(s)];
   }
+  return out;
+}
+
+}  // namespace
+
+void pacf_features(std::span<const double> y, const FrequencyParams& p, std::span<double> out) {
+  const PacfGroup g = pacf_group(y, p.freq);
+  out[0] = g.x_pacf5;
+  out[1] = g.diff1x_pacf5;
+  out[2] = g.diff2x_pacf5;
+  out[3] = g.seas_pacf;
+}
+
+std::vector<std::pair<std::string, double>> pacf_feature_pairs(std::span<const double> y, const FrequencyParams& p) {
+  const PacfGroup g = pacf_group(y, p.freq);
+  std::vector<std::pair<std::string, double>> out = {
+      {"x_pacf5", g.x_pacf5}, {"diff1x_pacf5", g.diff1x_pacf5}, {"diff2x_pacf5", g.diff2x_pacf5}};
+  if (g.has_seas) out.emplace_back("seas_pacf", g.seas_pacf);
   return out;
 }
 

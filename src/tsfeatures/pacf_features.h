@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tsfeatures/frequency.h"
 
 namespace tessaly {
 
@@ -14,10 +14,14 @@ namespace tessaly {
 // (diff2x_pacf5), and, for a seasonal period s = freq >= 2, the partial
 // autocorrelation at lag s (seas_pacf). No freq is treated as 1.
 //
-// Keys, in this order: x_pacf5, diff1x_pacf5, diff2x_pacf5, then seas_pacf when
-// freq >= 2 and the series is non-empty and finite. An empty series or one with
-// a NaN or infinity gives the first three as NaN and never seas_pacf. A value that
-// cannot be computed (series too short for the lag count) is NaN.
-std::vector<std::pair<std::string, double>> pacf_features(std::span<const double> y, std::optional<std::uint64_t> freq);
+// Four outputs in that order. An empty series or one with a NaN or infinity gives
+// the first three as NaN; seas_pacf is NaN unless freq >= 2 and the series is
+// non-empty and finite. A value that cannot be computed (series too short for the
+// lag count) is NaN.
+void pacf_features(std::span<const double> y, const FrequencyParams& p, std::span<double> out);
+
+// The same as name-value pairs: x_pacf5, diff1x_pacf5, diff2x_pacf5, then seas_pacf
+// only where it is defined (freq >= 2 and a non-empty, finite series).
+std::vector<std::pair<std::string, double>> pacf_feature_pairs(std::span<const double> y, const FrequencyParams& p);
 
 }  // namespace tessaly

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 
-double stability(std::span<const double> y, std::optional<std::uint64_t> freq) {
+namespace {
+
+double variance_of_means(std::span<const double> y, std::optional<std::uint64_t> freq) {
   const std::uint64_t w = !freq ? 1 : (*freq == 1 ? 10 : *freq);
   if (w == 0) return kNaN;
   const std::size_t n = y.size();
@@ -29,15 +32,13 @@ double stability(std::span<const double> y, std::optional<std::uint64_t> freq) {
     means[i] = s / static_cast<double>(c);
   }
 
-  double s = -0.0;
-  for (double m : means) s += m;
-  const double grand = s / static_cast<double>(q);
-  double ss = -0.0;
-  for (double m : means) {
-    const double d = m - grand;
-    ss += d * d;
-  }
-  return ss / static_cast<double>(q - 1);
+  return sample_variance(means);  // q >= 2
+}
+
+}  // namespace
+
+void stability(std::span<const double> y, const FrequencyParams& p, std::span<double> out) {
+  out[0] = variance_of_means(y, p.freq);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <span>
+
+#include "tsfeatures/frequency.h"
 
 namespace tessaly {
 
@@ -10,6 +10,6 @@ namespace tessaly {
 // tail is dropped). Window width: 1 with no freq, 10 for freq 1, freq otherwise.
 // 0 when fewer than two windows fit; NaN when a window holds only NaN, and for
 // freq 0 (no window width).
-double stability(std::span<const double> y, std::optional<std::uint64_t> freq);
+void stability(std::span<const double> y, const FrequencyParams& p, std::span<double> out);
 
 }  // namespace tessaly

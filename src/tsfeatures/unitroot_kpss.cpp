@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/unitroot_lags.h"
 
 namespace tessaly {
@@ -43,9 +43,9 @@ Expected<double> kpss_test(std::span<const double> y) {
   return eta / (nd * nd) / v;
 }
 
-double unitroot_kpss(std::span<const double> y) {
+void unitroot_kpss(std::span<const double> y, std::span<double> out) {
   const Expected<double> r = kpss_test(y);
-  return r ? *r : kNaN;
+  out[0] = r ? *r : kNaN;
 }
 
 }  // namespace tessaly

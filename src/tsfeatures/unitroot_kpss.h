@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "helpers/common/expected.h"
+#include "helpers/expected.h"
 
 namespace tessaly {
 
@@ -12,6 +12,6 @@ namespace tessaly {
 Expected<double> kpss_test(std::span<const double> y);
 
 // kpss_test, with NaN in place of an error.
-double unitroot_kpss(std::span<const double> y);
+void unitroot_kpss(std::span<const double> y, std::span<double> out);
 
 }  // namespace tessaly

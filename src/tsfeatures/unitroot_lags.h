@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

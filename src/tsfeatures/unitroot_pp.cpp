@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "tsfeatures/unitroot_lags.h"
 
 namespace tessaly {
@@ -62,9 +62,9 @@ Expected<double> pp_test(std::span<const double> y) {
   return npd * (rho - 1.0) - lambda / (c / np2);
 }
 
-double unitroot_pp(std::span<const double> y) {
+void unitroot_pp(std::span<const double> y, std::span<double> out) {
   const Expected<double> r = pp_test(y);
-  return r ? *r : kNaN;
+  out[0] = r ? *r : kNaN;
 }
 
 }  // namespace tessaly

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "helpers/common/expected.h"
+#include "helpers/expected.h"
 
 namespace tessaly {
 
@@ -12,6 +12,6 @@ namespace tessaly {
 Expected<double> pp_test(std::span<const double> y);
 
 // pp_test, with NaN in place of an error.
-double unitroot_pp(std::span<const double> y);
+void unitroot_pp(std::span<const double> y, std::span<double> out);
 
 }  // namespace tessaly

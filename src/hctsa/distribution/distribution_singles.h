@@ -1,33 +1,12 @@
-// The hctsa single-feature functions: each is one output of the distribution table
-// (the geometric and interquartile means, which the list lacks, are outputs added
-// beside it), evaluated on the calling thread.
+// The table behind the hctsa single-feature functions: the distribution entries of
+// the hctsa list plus the geometric and interquartile means, which the list lacks.
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "parallel/table.h"
 
 namespace tessaly {
 
-enum class DistributionSingle : std::uint8_t {
-  MeanArithmetic,
-  Median,
-  HarmonicMean,
-  GeometricMean,
-  RmsMean,
-  IqmMean,
-  MidhingeMean,
-  HistogramMode5,
-  HistogramMode10,
-  HistogramMode12,
-  HistogramMode21,
-  HistogramMode52,
-  TrimmedMean1,
-  TrimmedMean5,
-  TrimmedMean10,
-  TrimmedMean25,
-  TrimmedMean50,
-};
-
-double distribution_single(DistributionSingle f, std::span<const double> y);
+// Built once, on first use. Its extra outputs are "geometric_mean" and "iqm_mean".
+const Table& hctsa_singles_table();
 
 }  // namespace tessaly

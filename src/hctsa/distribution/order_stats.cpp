@@ -7,24 +7,6 @@
 
 namespace tessaly {
 
-double quantile_of_sorted(std::span<const double> s, double p) {
-  if (s.empty()) return kNaN;
-  const std::size_t count = s.size();
-  const double n = static_cast<double>(count);
-  if (p < 0.5 / n) return s[0];
-  if (p > 1.0 - 0.5 / n) return s[count - 1];
-  if (std::isnan(p)) return kNaN;
-  // The k-th sorted value sits at probability (k + 0.5) / n. Rounding of p * n can
-  // push h a hair outside [0, n - 1] at the two thresholds; the indices are clamped.
-  const double h = p * n - 0.5;
-  const std::size_t lo = std::min<std::size_t>(to_unsigned_saturating(std::floor(h)), count - 1);
-  const std::size_t hi = std::min<std::size_t>(to_unsigned_saturating(std::ceil(h)), count - 1);
-  if (lo == hi) return s[lo];
-  const double lo_r = static_cast<double>(lo);
-  const double gap = static_cast<double>(hi) - lo_r;
-  return s[lo] + (s[hi] - s[lo]) * (h - lo_r) / gap;
-}
-
 double median_of_sorted(std::span<const double> s) {
   const std::size_t n = s.size();
   if (n == 0) return kNaN;

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <span>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "helpers/series.h"
 
 namespace tessaly {
@@ -24,8 +25,7 @@ double of_sorted(const Series& y, F f) {
   return sorted_has_nan(s) ? kNaN : f(s);
 }
 
-// quantile(x, p).
-double quantile_of_sorted(std::span<const double> s, double p);
+// quantile(x, p) is quantile_of_sorted in helpers/stats.h.
 // series_median(x).
 double median_of_sorted(std::span<const double> s);
 // mean_by_kind(x, "midhinge").

@@ -4,54 +4,36 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "catch22/fc_localsimple.h"
-#include "catch22/md_hrv.h"
-#include "catch22/pd_periodicitywang.h"
-#include "catch22/sc_fluctanal.h"
-#include "catch22/sp_summaries.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
 
-using FeatureFn = double (*)(std::span<const double>, bool);
-
-struct Feature {
+struct NamedFeature {
   const char* name;
-  FeatureFn fn;
+  Feature fn;
 };
 
-const Feature kFeatures[] = {
-    {"tauresrat", fc_localsimple_mean1_tauresrat},
-    {"stderr", fc_localsimple_mean3_stderr},
-    {"dfa", sc_fluctanal_2_dfa_50_1_2_logi_prop_r1},
-    {"rsrange", sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1},
-    {"pnn40", md_hrv_classic_pnn40},
-    {"area", sp_summaries_welch_rect_area_5_1},
-    {"centroid", sp_summaries_welch_rect_centroid},
-    {"periodicity", pd_periodicitywang_th0_01},
+const NamedFeature kFeatures[] = {
+    {"tauresrat", catch22_feature("FC_LocalSimple_mean1_tauresrat")},
+    {"stderr", catch22_feature("FC_LocalSimple_mean3_stderr")},
+    {"dfa", catch22_feature("SC_FluctAnal_2_dfa_50_1_2_logi_prop_r1")},
+    {"rsrange", catch22_feature("SC_FluctAnal_2_rsrangefit_50_1_logi_prop_r1")},
+    {"pnn40", catch22_feature("MD_hrv_classic_pnn40")},
+    {"area", catch22_feature("SP_Summaries_welch_rect_area_5_1")},
+    {"centroid", catch22_feature("SP_Summaries_welch_rect_centroid")},
+    {"periodicity", catch22_feature("PD_PeriodicityWang_th0_01")},
 };
 constexpr int kNumFeatures = sizeof(kFeatures) / sizeof(kFeatures[0]);
 
-std::uint64_t bits(double v) {
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
-// Same value to the bit, any NaN matching any NaN.
 void expect_same(double expected, double actual) {
-  if (std::isnan(expected)) {
-    EXPECT_TRUE(std::isnan(actual)) << actual;
-  } else {
-    EXPECT_EQ(bits(expected), bits(actual)) << "expected " << expected << " got " << actual;
-  }
+  EXPECT_TRUE(same_bits(expected, actual)) << "expected " << expected << " got " << actual;
 }
 
 constexpr double N = std::numeric_limits<double>::quiet_NaN();
@@ -120,10 +102,10 @@ TEST(C22bDegenerate, ExtremeMagnitudesReturn) {
   series.push_back(std::vector<double>(64, 1e300));
   for (const auto& y : series) {
     for (bool normalize : {true, false}) {
-      for (const Feature& f : kFeatures) {
+      for (const NamedFeature& f : kFeatures) {
         SCOPED_TRACE(f.name);
         const double v = f.fn(y, normalize);
-        if (f.fn == pd_periodicitywang_th0_01) {
+        if (std::string(f.name) == "periodicity") {
           EXPECT_EQ(v, std::floor(v));
         }
       }

@@ -7,12 +7,20 @@
 #include <vector>
 
 #include "catch22/co_histogramami.h"
-#include "catch22/histcounts.h"
-#include "helpers/common/stats.h"
-#include "lcg_series.h"
+#include "helpers/histcounts.h"
+#include "helpers/stats.h"
+#include "parallel/plan.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
+
+// The operation run as a single feature: normalize z-scores its input.
+double histogram_ami(std::span<const double> y, std::uint64_t bins, std::uint64_t lag, bool normalize) {
+  const Call call = make_call(&co_histogramami_even, HistAmiParams{bins, lag}, 1, Input::OwnZscore);
+  return evaluate_call(call, y, normalize)[0];
+}
 
 // Every step literally, joint labels counted by scanning the (b + 1)^2 integer
 // edges: the reference for the direct-index count.
@@ -65,8 +73,8 @@ TEST(CoHistogramAmiTest, DirectJointIndexMatchesEdgeScan) {
         for (bool normalize : {false, true}) {
           SCOPED_TRACE("input " + std::to_string(s) + " b " + std::to_string(b) + " lag " + std::to_string(lag) +
                        " normalize " + std::to_string(normalize));
-          EXPECT_TRUE(same_double(histogram_ami_even(inputs[s], b, lag, normalize),
-                                  ami_by_edge_scan(inputs[s], b, lag, normalize)));
+          EXPECT_TRUE(
+              same_bits(histogram_ami(inputs[s], b, lag, normalize), ami_by_edge_scan(inputs[s], b, lag, normalize)));
         }
       }
     }
@@ -80,19 +88,19 @@ TEST(CoHistogramAmiTest, TwoBinHandExample) {
   const double a1 = 4.0 / 7, a2 = 3.0 / 7, b1 = 3.0 / 7, b2 = 4.0 / 7;
   const double expected = p11 * std::log(p11 / (a1 * b1)) + p12 * std::log(p12 / (a1 * b2)) +
                           p21 * std::log(p21 / (a2 * b1)) + p22 * std::log(p22 / (a2 * b2));
-  EXPECT_NEAR(histogram_ami_even(y, 2, 1, false), expected, 1e-15);
-  EXPECT_NEAR(histogram_ami_even(y, 2, 1, true), expected, 1e-15);
+  EXPECT_NEAR(histogram_ami(y, 2, 1, false), expected, 1e-15);
+  EXPECT_NEAR(histogram_ami(y, 2, 1, true), expected, 1e-15);
 }
 
 TEST(CoHistogramAmiTest, ReferenceValuesOnNoiseAndWalk) {
   const std::vector<double> noise = lcg_noise(300, 7);
   const std::vector<double> walk = lcg_walk(300, 11);
-  EXPECT_DOUBLE_EQ(co_histogramami_even_2_5(noise, true), 0.016011545623101794);
-  EXPECT_DOUBLE_EQ(histogram_ami_even(noise, 10, 1, true), 0.14249978153998352);
-  EXPECT_DOUBLE_EQ(histogram_ami_even(noise, 2, 3, true), 0.0012225356157849719);
-  EXPECT_DOUBLE_EQ(co_histogramami_even_2_5(walk, true), 0.89108076062704999);
-  EXPECT_DOUBLE_EQ(histogram_ami_even(walk, 10, 1, true), 1.201611679704186);
-  EXPECT_DOUBLE_EQ(histogram_ami_even(walk, 2, 3, true), 0.57914647619560655);
+  EXPECT_DOUBLE_EQ(histogram_ami(noise, 5, 2, true), 0.016011545623101794);
+  EXPECT_DOUBLE_EQ(histogram_ami(noise, 10, 1, true), 0.14249978153998352);
+  EXPECT_DOUBLE_EQ(histogram_ami(noise, 2, 3, true), 0.0012225356157849719);
+  EXPECT_DOUBLE_EQ(histogram_ami(walk, 5, 2, true), 0.89108076062704999);
+  EXPECT_DOUBLE_EQ(histogram_ami(walk, 10, 1, true), 1.201611679704186);
+  EXPECT_DOUBLE_EQ(histogram_ami(walk, 2, 3, true), 0.57914647619560655);
 }
 
 TEST(CoHistogramAmiTest, DegenerateSeries) {
@@ -121,10 +129,10 @@ TEST(CoHistogramAmiTest, DegenerateSeries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    const double got = histogram_ami_even(c.y, c.bins, c.lag, c.normalize);
-    EXPECT_TRUE(same_double(got, c.expected)) << "got " << got;
+    const double got = histogram_ami(c.y, c.bins, c.lag, c.normalize);
+    EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got;
   }
-  EXPECT_TRUE(same_double(co_histogramami_even_2_5(std::vector<double>{1, 2}, false), kQNaN));
+  EXPECT_TRUE(same_bits(histogram_ami(std::vector<double>{1, 2}, 5, 2, false), kQNaN));
 }
 
 }  // namespace

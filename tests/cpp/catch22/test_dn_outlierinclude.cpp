@@ -1,5 +1,3 @@
-#include "catch22/dn_outlierinclude.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "catch22/dn_spread_std.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
@@ -18,6 +16,14 @@ namespace {
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 using Reals = std::vector<double>;
+
+const Feature dn_outlierinclude_p_001_mdrmd = catch22_feature("DN_OutlierInclude_p_001_mdrmd");
+const Feature dn_outlierinclude_n_001_mdrmd = catch22_feature("DN_OutlierInclude_n_001_mdrmd");
+const Feature spread_std = catch22_feature("DN_Spread_Std");
+
+double dn_outlierinclude(const Reals& y, bool normalize, int sign) {
+  return sign > 0 ? dn_outlierinclude_p_001_mdrmd(y, normalize) : dn_outlierinclude_n_001_mdrmd(y, normalize);
+}
 
 // Threshold-by-threshold evaluation, written straight from the definition (with the
 // empty selection giving no gaps). Counts the thresholds that selected nothing.
@@ -69,8 +75,6 @@ double literal_outlierinclude(const Reals& y, bool normalize, int sign, std::siz
   if (k_total == 0 || len > k_total) return nan;
   return series_median(std::span<const double>(med_pos).first(len));
 }
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(DnOutlierInclude, MatchesThresholdLoopOnRandomSeries) {
   std::mt19937_64 rng(2024);
@@ -197,12 +201,12 @@ TEST(DnOutlierInclude, MedianPositionUsesHalfLengthAsReal) {
 }
 
 TEST(DnSpreadStd, Table) {
-  EXPECT_EQ(std::sqrt(5.0 / 3.0), dn_spread_std(Reals{1, 2, 3, 4}));
-  EXPECT_EQ(0.0, dn_spread_std(Reals{2, 2, 2}));
-  EXPECT_TRUE(std::isnan(dn_spread_std(Reals{})));
-  EXPECT_TRUE(std::isnan(dn_spread_std(Reals{1})));
-  EXPECT_TRUE(std::isnan(dn_spread_std(Reals{1, nan})));
-  EXPECT_TRUE(std::isnan(dn_spread_std(Reals{1, inf})));  // inf - inf in the deviations
+  EXPECT_EQ(std::sqrt(5.0 / 3.0), spread_std(Reals{1, 2, 3, 4}, false));
+  EXPECT_EQ(0.0, spread_std(Reals{2, 2, 2}, false));
+  EXPECT_TRUE(std::isnan(spread_std(Reals{}, false)));
+  EXPECT_TRUE(std::isnan(spread_std(Reals{1}, false)));
+  EXPECT_TRUE(std::isnan(spread_std(Reals{1, nan}, false)));
+  EXPECT_TRUE(std::isnan(spread_std(Reals{1, inf}, false)));  // inf - inf in the deviations
 }
 
 }  // namespace

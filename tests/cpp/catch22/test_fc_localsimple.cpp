@@ -1,5 +1,3 @@
-#include "catch22/fc_localsimple.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +5,14 @@
 #include <random>
 #include <vector>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature fc_localsimple_mean1_tauresrat = catch22_feature("FC_LocalSimple_mean1_tauresrat");
+const Feature fc_localsimple_mean3_stderr = catch22_feature("FC_LocalSimple_mean3_stderr");
 
 std::vector<double> random_walk(std::size_t n, unsigned seed) {
   std::mt19937_64 rng(seed);

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "catch22/in_automutualinfostats.h"
-#include "lcg_series.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
+
+const Feature in_automutualinfostats_40_gaussian_fmmi = catch22_feature("IN_AutoMutualInfoStats_40_gaussian_fmmi");
 
 TEST(InAutoMutualInfoFmmiTest, LagBoundAndDegenerateSeries) {
   struct Case {
@@ -32,7 +34,7 @@ TEST(InAutoMutualInfoFmmiTest, LagBoundAndDegenerateSeries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = in_automutualinfostats_40_gaussian_fmmi(c.y, c.normalize);
-    EXPECT_TRUE(same_double(got, c.expected)) << "got " << got;
+    EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got;
   }
 }
 

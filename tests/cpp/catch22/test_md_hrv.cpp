@@ -1,11 +1,12 @@
-#include "catch22/md_hrv.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature md_hrv_classic_pnn40 = catch22_feature("MD_hrv_classic_pnn40");
 
 TEST(C22bMdHrv, ThresholdIsStrict) {
   // differences 0.05, 0.01, -0.04: the last scales to about 40, not above it

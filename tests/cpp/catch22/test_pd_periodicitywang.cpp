@@ -1,5 +1,3 @@
-#include "catch22/pd_periodicitywang.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "catch22/splinefit.h"
+#include "helpers/splinefit.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature pd_periodicitywang_th0_01 = catch22_feature("PD_PeriodicityWang_th0_01");
 
 constexpr double kTwoPi = 6.283185307179586;
 

@@ -2,18 +2,25 @@
 
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "catch22/sb_binarystats.h"
-#include "catch22/sb_coarsegrain.h"
-#include "catch22/sb_motifthree.h"
-#include "catch22/sb_transitionmatrix.h"
-#include "lcg_series.h"
+#include "helpers/coarse_grain.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
+
+const Feature sb_binarystats_diff_longstretch0 = catch22_feature("SB_BinaryStats_diff_longstretch0");
+const Feature sb_binarystats_mean_longstretch1 = catch22_feature("SB_BinaryStats_mean_longstretch1");
+const Feature sb_motifthree_quantile_hh = catch22_feature("SB_MotifThree_quantile_hh");
+const Feature sb_transitionmatrix_3ac_sumdiagcov = catch22_feature("SB_TransitionMatrix_3ac_sumdiagcov");
+
+void coarse_grain(const std::vector<double>& x, std::vector<std::uint64_t>& labels) {
+  sb_coarse_grain(x, sort_nan_last(x), labels);
+}
 
 const std::vector<double> kConst5(5, 4.0);
 const std::vector<double> kRise6 = {1, 2, 3, 4, 5, 6};
@@ -54,24 +61,22 @@ TEST(SbBinaryStatsTest, MeanLongstretch1) {
 
 TEST(SbCoarseGrainTest, TertileLabels) {
   std::vector<std::uint64_t> labels(6, 0);
-  sb_coarse_grain(kRise6, "quantile", labels);  // thresholds 0, 2.5, 4.5, 6
+  coarse_grain(kRise6, labels);  // thresholds 0, 2.5, 4.5, 6
   EXPECT_EQ(labels, (std::vector<std::uint64_t>{1, 1, 2, 2, 3, 3}));
 
   // An unlabelled value keeps what the caller stored.
   std::vector<std::uint64_t> with_nan(3, 7);
-  sb_coarse_grain(std::vector<double>{1, kQNaN, 3}, "quantile", with_nan);
+  coarse_grain({1, kQNaN, 3}, with_nan);
   EXPECT_EQ(with_nan, (std::vector<std::uint64_t>(3, 7)));
 
   // Around 1e17 lowering the minimum by 1 is lost to rounding: the minimum gets no
   // label.
   std::vector<std::uint64_t> huge(3, 0);
-  sb_coarse_grain(std::vector<double>{1e17, 2e17, 3e17}, "quantile", huge);
+  coarse_grain({1e17, 2e17, 3e17}, huge);
   EXPECT_EQ(huge, (std::vector<std::uint64_t>{0, 2, 3}));
 
   std::vector<std::uint64_t> none;
-  sb_coarse_grain(std::vector<double>{}, "quantile", none);
-
-  EXPECT_THROW(sb_coarse_grain(kRise6, "uniform", labels), std::logic_error);
+  coarse_grain({}, none);
 }
 
 TEST(SbMotifThreeTest, Values) {

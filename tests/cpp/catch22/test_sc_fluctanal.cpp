@@ -5,11 +5,17 @@
 #include <cmath>
 #include <cstddef>
 #include <random>
-#include <stdexcept>
 #include <vector>
+
+#include "helpers/internal_error.h"
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature sc_fluctanal_2_dfa_50_1_2_logi_prop_r1 = catch22_feature("SC_FluctAnal_2_dfa_50_1_2_logi_prop_r1");
+const Feature sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1 =
+    catch22_feature("SC_FluctAnal_2_rsrangefit_50_1_logi_prop_r1");
 
 std::vector<double> noise(std::size_t n, unsigned seed) {
   std::mt19937_64 rng(seed);
@@ -19,14 +25,13 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
   return y;
 }
 
-using FeatureFn = double (*)(std::span<const double>, bool);
-const FeatureFn kBoth[] = {sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1};
+const Feature kBoth[] = {sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1};
 
 TEST(C22bFluctAnal, FewerThanTwelveSizesGiveZero) {
   for (std::size_t n = 2; n <= 31; ++n) {
     SCOPED_TRACE(n);
     const std::vector<double> y = noise(n, static_cast<unsigned>(n));
-    for (FeatureFn f : kBoth) {
+    for (const Feature& f : kBoth) {
       EXPECT_EQ(f(y, true), 0.0);
       EXPECT_EQ(f(y, false), 0.0);
     }
@@ -37,7 +42,7 @@ TEST(C22bFluctAnal, ThirtyTwoHasOneBreakpoint) {
   // sizes 5 ... 16: a single candidate break, position 6 of 12
   for (unsigned seed : {1u, 2u, 3u}) {
     const std::vector<double> y = noise(32, seed);
-    for (FeatureFn f : kBoth) EXPECT_EQ(f(y, true), 0.5);
+    for (const Feature& f : kBoth) EXPECT_EQ(f(y, true), 0.5);
   }
 }
 
@@ -46,7 +51,7 @@ TEST(C22bFluctAnal, ThirtyTwoHasOneBreakpoint) {
 TEST(C22bFluctAnal, PositionWithinCandidateRange) {
   for (std::size_t n : {33u, 64u, 100u, 257u, 1000u}) {
     SCOPED_TRACE(n);
-    for (FeatureFn f : kBoth) {
+    for (const Feature& f : kBoth) {
       const double one_over_nt = f(std::vector<double>(n, 2.5), true);
       const double nt = std::round(1.0 / one_over_nt);
       ASSERT_EQ(one_over_nt, 1.0 / nt);
@@ -65,7 +70,7 @@ TEST(C22bFluctAnal, PositionWithinCandidateRange) {
 // For n = 40 and n = 50 the sizes step by less than one, so every integer from 5
 // to n/2 appears once: 16 and 21 sizes.
 TEST(C22bFluctAnal, DistinctSizeCount) {
-  for (FeatureFn f : kBoth) {
+  for (const Feature& f : kBoth) {
     EXPECT_EQ(f(std::vector<double>(40, 1.0), true), 1.0 / 16.0);
     EXPECT_EQ(f(std::vector<double>(50, 1.0), true), 1.0 / 21.0);
   }
@@ -74,7 +79,7 @@ TEST(C22bFluctAnal, DistinctSizeCount) {
 // A sine's cumulative sum stops growing with the window once the window spans a
 // period, so the fluctuation curve bends later for longer periods.
 TEST(C22bFluctAnal, BreakMovesWithThePeriod) {
-  for (FeatureFn f : kBoth) {
+  for (const Feature& f : kBoth) {
     double previous = 0.0;
     for (double period : {20.0, 40.0, 80.0}) {
       SCOPED_TRACE(period);
@@ -98,12 +103,12 @@ TEST(C22bFluctAnal, DfaUsesLagTwo) {
             sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(noise(500, 8), false));
 }
 
-TEST(C22bFluctAnal, RejectsBadParameters) {
+TEST(C22bFluctAnal, RejectsALagTheSeriesCannotHold) {
   const std::vector<double> y = noise(40, 1);
-  EXPECT_THROW(fluct_anal_prop_r1(y, 0, "dfa", true), std::invalid_argument);
-  EXPECT_THROW(fluct_anal_prop_r1(y, 41, "dfa", true), std::invalid_argument);
-  EXPECT_THROW(fluct_anal_prop_r1(y, 1, "DFA", true), std::invalid_argument);
-  EXPECT_EQ(fluct_anal_prop_r1(y, 2, "dfa", false), sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(y, false));
+  EXPECT_THROW(output_of(&sc_fluctanal, y, FluctAnalParams{0, FluctMethod::Dfa}), InternalError);
+  EXPECT_THROW(output_of(&sc_fluctanal, y, FluctAnalParams{41, FluctMethod::Dfa}), InternalError);
+  EXPECT_EQ(output_of(&sc_fluctanal, y, FluctAnalParams{2, FluctMethod::Dfa}),
+            sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(y, false));
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
-#include "catch22/sp_summaries.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <random>
-#include <stdexcept>
 #include <vector>
+
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature sp_summaries_welch_rect_area_5_1 = catch22_feature("SP_Summaries_welch_rect_area_5_1");
+const Feature sp_summaries_welch_rect_centroid = catch22_feature("SP_Summaries_welch_rect_centroid");
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -102,12 +104,6 @@ TEST(C22bWelch, InfiniteSpectrumGivesZero) {
   const std::vector<double> y = {1e300, -1e300, 1e300, -1e300, 1e300, -1e300};
   EXPECT_EQ(sp_summaries_welch_rect_area_5_1(y, false), 0.0);
   EXPECT_EQ(sp_summaries_welch_rect_centroid(y, false), 0.0);
-}
-
-TEST(C22bWelch, RejectsUnknownSummary) {
-  const std::vector<double> y = {1.0, 2.0, 3.0};
-  EXPECT_THROW(sp_summaries_welch_rect(y, "area", true), std::invalid_argument);
-  EXPECT_EQ(sp_summaries_welch_rect(y, "centroid", true), sp_summaries_welch_rect_centroid(y, true));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "catchamouse16/co_addnoise.h"
-
 #include <gtest/gtest.h>
 
 #include <gsl/gsl_randist.h>
@@ -8,18 +6,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "catch22/co_histogramami.h"
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/histogram_ami.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+const Feature co_addnoise_1_even_10_ami_at_10 = catchamouse16_feature("CO_AddNoise_1_Even_10_AMI_At_10");
 
 std::vector<double> sine(std::size_t n, double period) {
   std::vector<double> y(n);
@@ -28,14 +28,14 @@ std::vector<double> sine(std::size_t n, double period) {
 }
 
 TEST(Cm16AddNoise, SameValueOnEveryCall) {
-  const auto y = testing::walk_series(300, 4);
+  const auto y = mt_walk(300, 4);
   const double first = co_addnoise_1_even_10_ami_at_10(y, true);
   ASSERT_TRUE(std::isfinite(first));
   EXPECT_EQ(bits(co_addnoise_1_even_10_ami_at_10(y, true)), bits(first));
 }
 
 TEST(Cm16AddNoise, ThreadsDrawTheSameNoise) {
-  const auto y = testing::walk_series(500, 9);
+  const auto y = mt_walk(500, 9);
   const double serial = co_addnoise_1_even_10_ami_at_10(y, true);
   constexpr int kThreads = 4;
   constexpr int kRepeats = 5;
@@ -69,7 +69,9 @@ double addnoise_reference(const std::vector<double>& y, bool normalize) {
   EXPECT_EQ(k, 17u);
   std::vector<double> q(w.size());
   for (std::size_t i = 0; i < q.size(); ++i) q[i] = levels[k] * e[i] + w[i];
-  return histogram_ami_even(q, 10, 1, false);
+  for (double v : q)
+    if (!std::isfinite(v)) return std::numeric_limits<double>::quiet_NaN();
+  return histogram_ami_even(q, 10, 1);
 }
 
 TEST(Cm16AddNoise, MatchesStepByStepReference) {
@@ -77,7 +79,7 @@ TEST(Cm16AddNoise, MatchesStepByStepReference) {
     for (bool normalize : {false, true}) {
       SCOPED_TRACE(std::to_string(n) + (normalize ? " normalised" : " raw"));
       // Scaled so that the noise of level about 1 is comparable with the raw spread.
-      auto y = testing::walk_series(n, 50 + n);
+      auto y = mt_walk(n, 50 + n);
       for (double& v : y) v *= 0.3;
       EXPECT_EQ(bits(co_addnoise_1_even_10_ami_at_10(y, normalize)), bits(addnoise_reference(y, normalize)));
     }
@@ -88,7 +90,7 @@ TEST(Cm16AddNoise, NoiseOfUnitLevelMasksStructure) {
   // A slow z-scored sine is highly predictable at lag 1; noise of standard deviation
   // about 1 removes much, but not all, of that information.
   const auto y = sine(400, 40.0);
-  const double clean = histogram_ami_even(y, 10, 1, true);
+  const double clean = histogram_ami_even(zscore(y), 10, 1);
   const double noisy = co_addnoise_1_even_10_ami_at_10(y, true);
   EXPECT_GT(noisy, 0.0);
   EXPECT_LT(noisy, 0.5 * clean);

@@ -1,12 +1,15 @@
-#include "catchamouse16/co_histogramami_even.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+#include "support/feature.h"
 
 namespace tessaly {
 namespace {
+
+const Feature co_histogramami_even_10_1 = catchamouse16_feature("CO_HistogramAMI_Even_10_1");
+const Feature co_histogramami_even_10_3 = catchamouse16_feature("CO_HistogramAMI_Even_10_3");
+const Feature co_histogramami_even_2_3 = catchamouse16_feature("CO_HistogramAMI_Even_2_3");
 
 TEST(Cm16HistogramAmi, BinsAndLags) {
   // 0 ... 9 with 10 bins puts every value in its own bin, so the information at lag

@@ -5,14 +5,19 @@
 #include <cmath>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
+const Feature ac_nl_035 = catchamouse16_feature("AC_NL_035");
+const Feature ac_nl_036 = catchamouse16_feature("AC_NL_036");
+const Feature ac_nl_112 = catchamouse16_feature("AC_NL_112");
+
 TEST(Cm16NonlinearAutocorr, HandComputedMeans) {
-  using Fn = double (*)(std::span<const double>, bool);
+  using Fn = Feature;
   struct Case {
     Fn fn;
     std::vector<double> y;
@@ -35,12 +40,12 @@ TEST(Cm16NonlinearAutocorr, HandComputedMeans) {
 TEST(Cm16NonlinearAutocorr, ProductsTakenLeftToRightOnZscoredSeries) {
   // On non-integer data the grouping of the four factors shows in the last bits:
   // ((w[t] * w[t-tau1]) * w[t-tau2]) * w[t-tau3], summed from t = tau3 upwards.
-  using Fn = double (*)(std::span<const double>, bool);
+  using Fn = Feature;
   const struct {
     Fn fn;
     std::size_t a, b, c;
   } lags[] = {{ac_nl_035, 0, 3, 5}, {ac_nl_036, 0, 3, 6}, {ac_nl_112, 1, 1, 2}};
-  const auto y = testing::uniform_series(301, 5);
+  const auto y = mt_uniform(301, 5);
   const auto w = zscore(y);
   for (const auto& l : lags) {
     SCOPED_TRACE(l.c);
@@ -57,7 +62,7 @@ TEST(Cm16NonlinearAutocorr, LargestLagMustBeBelowLength) {
   EXPECT_TRUE(std::isnan(ac_nl_036(six, false)));
   EXPECT_TRUE(std::isnan(ac_nl_112(std::vector<double>{1, 2}, false)));
   // Lags out of order would read before the start of the series.
-  EXPECT_TRUE(std::isnan(co_nonlinearautocorr(six, {4, 1, 2}, false)));
+  EXPECT_TRUE(std::isnan(output_of(&co_nonlinearautocorr, six, NonlinearLags{4, 1, 2})));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-#include "catchamouse16/co_translateshape.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "support/feature.h"
+
 namespace tessaly {
 namespace {
+
+const Feature co_translateshape_circle_35_pts_std = catchamouse16_feature("CO_TranslateShape_Circle_35_Pts_Std");
+const Feature co_translateshape_circle_35_pts_statav4_m =
+    catchamouse16_feature("CO_TranslateShape_Circle_35_Pts_StatAv4_M");
 
 TEST(Cm16TranslateShape, TooShortGivesNaN) {
   // m = 6 has no centre; m = 7 has one count, too few for a standard deviation and an
@@ -75,12 +79,6 @@ TEST(Cm16TranslateShape, CircleBoundaryUsesTheSumOfSquares) {
     y[c.j] = c.dy;
     EXPECT_EQ(co_translateshape_circle_35_pts_std(y, false), c.expected);
   }
-}
-
-TEST(Cm16TranslateShape, UnknownSummaryGivesNaN) {
-  const std::vector<double> y = {0, 0, 0, 0, 0, 0, 0, 10, 0};
-  EXPECT_TRUE(std::isnan(co_translateshape_circle_35_pts(y, "mean", false)));
-  EXPECT_EQ(co_translateshape_circle_35_pts(y, "std", false), co_translateshape_circle_35_pts_std(y, false));
 }
 
 TEST(Cm16TranslateShape, NonFiniteValuesAreNotCounted) {

@@ -1,14 +1,16 @@
-#include "catchamouse16/in_automutualinfostats_diff.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "shape_info_series.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
+
+const Feature in_automutualinfostats_diff_20_gaussian_ami8 =
+    catchamouse16_feature("IN_AutoMutualInfoStats_diff_20_gaussian_ami8");
 
 // The series whose differences are d, starting at 0.
 std::vector<double> integrate(const std::vector<double>& d) {
@@ -29,9 +31,9 @@ TEST(Cm16DiffGaussianAmi, LengthThreshold) {
   // ceil((m - 1) / 2) must reach 7: m = 13 gives 6.
   for (std::size_t m : {0u, 1u, 2u, 13u}) {
     SCOPED_TRACE(m);
-    EXPECT_TRUE(std::isnan(in_automutualinfostats_diff_20_gaussian_ami8(testing::walk_series(m, 2), false)));
+    EXPECT_TRUE(std::isnan(in_automutualinfostats_diff_20_gaussian_ami8(mt_walk(m, 2), false)));
   }
-  EXPECT_TRUE(std::isfinite(in_automutualinfostats_diff_20_gaussian_ami8(testing::walk_series(14, 2), false)));
+  EXPECT_TRUE(std::isfinite(in_automutualinfostats_diff_20_gaussian_ami8(mt_walk(14, 2), false)));
 }
 
 TEST(Cm16DiffGaussianAmi, ConstantDifferencesGiveNaN) {

@@ -9,41 +9,35 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "catchamouse16/co_addnoise.h"
-#include "catchamouse16/co_histogramami_even.h"
-#include "catchamouse16/co_nonlinearautocorr.h"
-#include "catchamouse16/co_translateshape.h"
-#include "catchamouse16/in_automutualinfostats_diff.h"
-#include "catchamouse16/sy_slidingwindow.h"
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
-using Fn = double (*)(std::span<const double>, bool);
-
-struct Feature {
+struct NamedFeature {
   const char* name;
-  Fn fn;
+  Feature fn;
 };
 
-const Feature kFeatures[] = {
-    {"CO_TranslateShape_Circle_35_Pts_Std", co_translateshape_circle_35_pts_std},
-    {"CO_TranslateShape_Circle_35_Pts_StatAv4_M", co_translateshape_circle_35_pts_statav4_m},
-    {"SY_SlidingWindow_Std_Std_5_2", sy_slidingwindow_std_std_5_2},
-    {"SY_SlidingWindow_Mean_Std_5_2", sy_slidingwindow_mean_std_5_2},
-    {"AC_NL_035", ac_nl_035},
-    {"AC_NL_036", ac_nl_036},
-    {"AC_NL_112", ac_nl_112},
-    {"CO_HistogramAMI_Even_2_3", co_histogramami_even_2_3},
-    {"CO_HistogramAMI_Even_10_1", co_histogramami_even_10_1},
-    {"CO_HistogramAMI_Even_10_3", co_histogramami_even_10_3},
-    {"IN_AutoMutualInfoStats_diff_20_gaussian_ami8", in_automutualinfostats_diff_20_gaussian_ami8},
-    {"CO_AddNoise_1_Even_10_AMI_At_10", co_addnoise_1_even_10_ami_at_10},
+NamedFeature named(const char* name) { return {name, catchamouse16_feature(name)}; }
+
+const NamedFeature kFeatures[] = {
+    named("CO_TranslateShape_Circle_35_Pts_Std"),
+    named("CO_TranslateShape_Circle_35_Pts_StatAv4_M"),
+    named("SY_SlidingWindow_Std_Std_5_2"),
+    named("SY_SlidingWindow_Mean_Std_5_2"),
+    named("AC_NL_035"),
+    named("AC_NL_036"),
+    named("AC_NL_112"),
+    named("CO_HistogramAMI_Even_2_3"),
+    named("CO_HistogramAMI_Even_10_1"),
+    named("CO_HistogramAMI_Even_10_3"),
+    named("IN_AutoMutualInfoStats_diff_20_gaussian_ami8"),
+    named("CO_AddNoise_1_Even_10_AMI_At_10"),
 };
 constexpr std::size_t kCount = std::size(kFeatures);
 
@@ -60,7 +54,7 @@ void expect_value(double got, std::optional<double> want) {
 }
 
 TEST(Cm16ShapeInfoContract, DegenerateSeries) {
-  std::vector<double> with_nan = testing::uniform_series(40, 1);
+  std::vector<double> with_nan = mt_uniform(40, 1);
   with_nan[17] = N;
   const std::vector<double> constant(40, 5.0);
   using Row = std::array<std::optional<double>, kCount>;
@@ -96,7 +90,7 @@ TEST(Cm16ShapeInfoContract, DegenerateSeries) {
 
 TEST(Cm16ShapeInfoContract, ExtremeValuesNeverCrash) {
   const double big = std::numeric_limits<double>::max();
-  std::vector<double> huge(60), with_inf = testing::uniform_series(60, 2);
+  std::vector<double> huge(60), with_inf = mt_uniform(60, 2);
   for (std::size_t i = 0; i < huge.size(); ++i) huge[i] = (i % 3 == 0 ? -big : big) * 0.9;
   with_inf[10] = INFINITY;
   with_inf[31] = -INFINITY;
@@ -109,14 +103,14 @@ TEST(Cm16ShapeInfoContract, ExtremeValuesNeverCrash) {
     }
   }
   // The histogram informations reject non-finite series outright.
-  EXPECT_TRUE(std::isnan(co_histogramami_even_10_1(with_inf, false)));
-  EXPECT_TRUE(std::isnan(co_addnoise_1_even_10_ami_at_10(with_inf, false)));
+  EXPECT_TRUE(std::isnan(catchamouse16_feature("CO_HistogramAMI_Even_10_1")(with_inf, false)));
+  EXPECT_TRUE(std::isnan(catchamouse16_feature("CO_AddNoise_1_Even_10_AMI_At_10")(with_inf, false)));
 }
 
 TEST(Cm16ShapeInfoContract, NormaliseEqualsZscoreFirst) {
   for (std::size_t n : {9u, 40u, 257u}) {
     SCOPED_TRACE(n);
-    const auto y = testing::walk_series(n, 100 + n);
+    const auto y = mt_walk(n, 100 + n);
     const auto z = zscore(y);
     for (const auto& f : kFeatures) {
       SCOPED_TRACE(f.name);

@@ -6,13 +6,21 @@
 #include <cstddef>
 #include <vector>
 
-#include "helpers/common/stats.h"
-#include "shape_info_series.h"
+#include "helpers/stats.h"
+#include "parallel/plan.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
-using testing::uniform_series;
+// The measure as sy_slidingwindow_f computes it: names read, then the operation run
+// as a single feature; NaN for names it does not know.
+double sy_slidingwindow(const std::vector<double>& y, const char* window_stat, const char* across,
+                        std::uint64_t num_seg, std::uint64_t inc_move, bool normalize) {
+  const auto params = sliding_window_params(window_stat, across, num_seg, inc_move);
+  if (!params) return NAN;
+  return evaluate_call(make_call(&tessaly::sy_slidingwindow, *params, 1, Input::OwnZscore), y, normalize)[0];
+}
 
 // The measure over explicitly listed windows of length len starting at `starts`.
 double reference(const std::vector<double>& w, bool use_std, std::size_t len, const std::vector<std::size_t>& starts) {
@@ -42,7 +50,7 @@ TEST(Cm16SlidingWindow, WindowGeometry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const auto y = uniform_series(c.m, 7 + c.m);
+    const auto y = mt_uniform(c.m, 7 + c.m);
     const bool use_std = std::string_view(c.stat) == "std";
     EXPECT_EQ(sy_slidingwindow(y, c.stat, "std", c.num_seg, c.inc_move, false), reference(y, use_std, c.len, c.starts));
   }
@@ -50,12 +58,12 @@ TEST(Cm16SlidingWindow, WindowGeometry) {
 
 TEST(Cm16SlidingWindow, SingleValueMeanWindowsReproduceTheSeries) {
   // Windows of one value: the window means are the series itself, the ratio is 1.
-  const auto y = uniform_series(5, 3);
+  const auto y = mt_uniform(5, 3);
   EXPECT_EQ(sy_slidingwindow(y, "mean", "std", 5, 2, false), 1.0);
 }
 
 TEST(Cm16SlidingWindow, UndefinedCasesGiveNaN) {
-  const auto y = uniform_series(50, 11);
+  const auto y = mt_uniform(50, 11);
   struct Case {
     std::vector<double> y;
     const char* window_stat;

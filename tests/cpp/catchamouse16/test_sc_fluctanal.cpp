@@ -10,35 +10,23 @@
 
 #include <gsl/gsl_multifit.h>
 
-#include "catchamouse16/gsl_setup.h"
 #include "catchamouse16/sc_fluctanal.h"
-#include "lcg_noise.h"
+#include "helpers/fluctuation.h"
+#include "helpers/gsl.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
 
 namespace d = dfa_detail;
 
+const Feature sc_fluctanal_2_dfa_50_2_logi_r2_se2 = catchamouse16_feature("SC_FluctAnal_2_DFA_50_2_Logi_R2_SE2");
+
 class ScFluctAnalDfa2 : public ::testing::Test {
  protected:
   void SetUp() override { init_gsl(); }
 };
-
-TEST_F(ScFluctAnalDfa2, WindowSizes) {
-  std::vector<std::uint64_t> five_to_sixteen;
-  for (std::uint64_t t = 5; t <= 16; ++t) five_to_sixteen.push_back(t);
-  EXPECT_EQ(d::window_sizes(32), five_to_sixteen);
-  EXPECT_EQ(d::window_sizes(31).size(), 11u);
-  const auto hundred = d::window_sizes(100);
-  EXPECT_EQ(hundred.size(), 35u);
-  EXPECT_EQ(hundred.front(), 5u);
-  EXPECT_EQ(hundred.back(), 50u);
-  const auto thousand = d::window_sizes(1000);
-  EXPECT_EQ(thousand.size(), 48u);
-  EXPECT_EQ(thousand.front(), 5u);
-  EXPECT_EQ(thousand.back(), 500u);
-  for (std::size_t n : {0u, 1u}) EXPECT_EQ(d::window_sizes(n).size(), 1u) << n;
-}
 
 // Residual sum of squares of per-window quadratics, fitted by GSL's linear least
 // squares (an independent solver).
@@ -102,9 +90,9 @@ double fluctuation_literal(const std::vector<double>& profile, std::size_t tau) 
 
 TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLiteralElimination) {
   for (std::size_t n : {32u, 257u, 5000u}) {
-    std::vector<double> profile = noise(n, n + 11);
+    std::vector<double> profile = lcg_symmetric(n, n + 11);
     for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
-    for (std::uint64_t tau : d::window_sizes(n)) {
+    for (std::uint64_t tau : fluctuation_window_sizes(n)) {
       SCOPED_TRACE(tau);
       const double got = d::quadratic_fluctuation(profile, tau);
       const double want = fluctuation_literal(profile, tau);
@@ -114,7 +102,7 @@ TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLiteralElimination) {
 }
 
 TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLeastSquares) {
-  std::vector<double> profile = noise(203, 5);
+  std::vector<double> profile = lcg_symmetric(203, 5);
   for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
   for (std::size_t tau : {5u, 7u, 16u, 50u, 101u}) {
     SCOPED_TRACE(tau);
@@ -130,26 +118,6 @@ TEST_F(ScFluctAnalDfa2, QuadraticFluctuationMatchesLeastSquares) {
   EXPECT_NEAR(d::quadratic_fluctuation(piecewise, 5), 0.0, 1e-9);
 }
 
-TEST_F(ScFluctAnalDfa2, SecondSegmentStart) {
-  std::vector<double> a(20);
-  for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<double>(i);
-  // Two exact lines meeting at index 9: the split s = 10 fits with zero error.
-  std::vector<double> kinked(20);
-  for (std::size_t i = 0; i < kinked.size(); ++i) kinked[i] = i <= 9 ? a[i] : 9.0 + 5.0 * (a[i] - 9.0);
-  EXPECT_EQ(d::second_segment_start(a, kinked), 9u);
-  // One exact line: every split error is 0, the earliest split wins.
-  std::vector<double> line(20);
-  for (std::size_t i = 0; i < line.size(); ++i) line[i] = 2.0 * a[i] + 1.0;
-  EXPECT_EQ(d::second_segment_start(a, line), 5u);
-  // v = 12 has a single split.
-  const std::vector<double> a12(a.begin(), a.begin() + 12);
-  EXPECT_EQ(d::second_segment_start(a12, noise(12, 9)), 5u);
-  // A NaN split error selects index 6.
-  std::vector<double> with_nan = kinked;
-  with_nan[15] = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(d::second_segment_start(a, with_nan), 6u);
-}
-
 TEST_F(ScFluctAnalDfa2, RobustFitFailuresGiveNan) {
   // Fewer observations than coefficients, and no observations at all: GSL refuses
   // the allocation, which must come back as NaN rather than abort.
@@ -158,7 +126,7 @@ TEST_F(ScFluctAnalDfa2, RobustFitFailuresGiveNan) {
   EXPECT_TRUE(std::isnan(d::robust_slope_stderr({}, {})));
   // A noisy line gives a small positive standard error.
   std::vector<double> x(10), y(10);
-  const std::vector<double> eps = noise(10, 2);
+  const std::vector<double> eps = lcg_symmetric(10, 2);
   for (std::size_t i = 0; i < x.size(); ++i) {
     x[i] = std::log(5.0 + static_cast<double>(i));
     y[i] = 0.7 * x[i] + 0.01 * eps[i];
@@ -172,23 +140,23 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (bool normalize : {false, true}) {
     SCOPED_TRACE(normalize);
-    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2({}, normalize), 0.0);
+    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{}, normalize), 0.0);
     EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>{3.0}, normalize), 0.0);
-    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(31, 1), normalize), 0.0);
-    std::vector<double> with_nan = noise(200, 1);
+    EXPECT_EQ(sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(31, 1), normalize), 0.0);
+    std::vector<double> with_nan = lcg_symmetric(200, 1);
     with_nan[100] = nan;
     EXPECT_TRUE(std::isnan(sc_fluctanal_2_dfa_50_2_logi_r2_se2(with_nan, normalize)));
     for (std::size_t n : {32u, 100u, 1000u}) {
-      const double v = sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(n, n), normalize);
+      const double v = sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(n, n), normalize);
       EXPECT_TRUE(std::isfinite(v) && v > 0.0) << n << " " << v;
     }
   }
   // n = 32: the second segment is a[5 ... 11], 7 points.
-  std::vector<double> y32 = noise(32, 32);
+  std::vector<double> y32 = lcg_symmetric(32, 32);
   std::vector<double> profile(y32);
   for (std::size_t i = 1; i < profile.size(); ++i) profile[i] += profile[i - 1];
   std::vector<double> a, b;
-  for (std::uint64_t tau : d::window_sizes(32)) {
+  for (std::uint64_t tau : fluctuation_window_sizes(32)) {
     a.push_back(std::log(static_cast<double>(tau)));
     b.push_back(std::log(d::quadratic_fluctuation(profile, tau)));
   }
@@ -196,11 +164,11 @@ TEST_F(ScFluctAnalDfa2, FeatureValues) {
             d::robust_slope_stderr(std::span<const double>(a).subspan(5), std::span<const double>(b).subspan(5)));
   // Scaling the series shifts every log-fluctuation by the same amount; the slope's
   // standard error barely moves.
-  std::vector<double> scaled = noise(500, 4);
+  std::vector<double> scaled = lcg_symmetric(500, 4);
   const double base = sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, false);
   for (double& x : scaled) x *= 1e6;
   EXPECT_NEAR(sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, false), base, 1e-6 * base);
-  const double z = sc_fluctanal_2_dfa_50_2_logi_r2_se2(noise(500, 4), true);
+  const double z = sc_fluctanal_2_dfa_50_2_logi_r2_se2(lcg_symmetric(500, 4), true);
   EXPECT_NEAR(sc_fluctanal_2_dfa_50_2_logi_r2_se2(scaled, true), z, 1e-6 * z);
 }
 
@@ -209,10 +177,10 @@ TEST_F(ScFluctAnalDfa2, DegenerateSeriesNeverCrash) {
   // Constant under normalize z-scores to NaN throughout.
   EXPECT_TRUE(std::isnan(sc_fluctanal_2_dfa_50_2_logi_r2_se2(std::vector<double>(64, 2.0), true)));
   std::vector<std::vector<double>> odd = {std::vector<double>(64, 2.0), std::vector<double>(64, 0.0)};
-  std::vector<double> huge = noise(300, 8);
+  std::vector<double> huge = lcg_symmetric(300, 8);
   for (double& x : huge) x *= 1e306;
   odd.push_back(huge);
-  std::vector<double> with_inf = noise(100, 8);
+  std::vector<double> with_inf = lcg_symmetric(100, 8);
   with_inf[50] = inf;
   odd.push_back(with_inf);
   std::vector<double> linear(120);

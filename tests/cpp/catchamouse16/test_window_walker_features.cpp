@@ -9,14 +9,10 @@
 #include <limits>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
-#include "catchamouse16/dn_removepoints.h"
-#include "catchamouse16/fc_looplocalsimple.h"
-#include "catchamouse16/ph_walker.h"
-#include "catchamouse16/st_localextrema.h"
-#include "catchamouse16/sy_driftingmean.h"
-#include "helpers/common/stats.h"
-#include "lcg_noise.h"
+#include "helpers/autocorrelation.h"
+#include "helpers/stats.h"
+#include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -24,7 +20,13 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-using Feature = double (*)(std::span<const double>, bool);
+const Feature sy_driftingmean50_min = catchamouse16_feature("SY_DriftingMean50_min");
+const Feature st_localextrema_n100_diffmaxabsmin = catchamouse16_feature("ST_LocalExtrema_n100_diffmaxabsmin");
+const Feature ph_walker_momentum_5_w_momentumzcross = catchamouse16_feature("PH_Walker_momentum_5_w_momentumzcross");
+const Feature ph_walker_biasprop_05_01_sw_meanabsdiff =
+    catchamouse16_feature("PH_Walker_biasprop_05_01_sw_meanabsdiff");
+const Feature dn_removepoints_absclose_05_ac2rat = catchamouse16_feature("DN_RemovePoints_AbsClose_05_AC2Rat");
+const Feature fc_looplocalsimple_mean_stderr_chn = catchamouse16_feature("FC_LoopLocalSimple_mean_stderr_chn");
 
 std::vector<double> ramp(double first, std::size_t n) {
   std::vector<double> v(n);
@@ -37,8 +39,6 @@ std::vector<double> concat(std::vector<double> a, const std::vector<double>& b) 
   return a;
 }
 
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
-
 struct Case {
   const char* why;
   std::vector<double> y;
@@ -46,7 +46,7 @@ struct Case {
   double expected;  // NaN expects NaN
 };
 
-void expect_cases(Feature f, const std::vector<Case>& cases) {
+void expect_cases(const Feature& f, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = f(c.y, c.normalize);
@@ -68,21 +68,21 @@ TEST(Cm16WindowWalkerContract, DegenerateInputNeverCrashesAndNanGivesNan) {
                               fc_looplocalsimple_mean_stderr_chn};
   std::vector<std::vector<double>> odd = {{}, {1.0}, {1.0, -1.0}, std::vector<double>(300, 7.0)};
   for (std::size_t n : {3u, 12u, 50u, 100u, 250u}) {
-    std::vector<double> huge = noise(n, n);
+    std::vector<double> huge = lcg_symmetric(n, n);
     for (double& x : huge) x *= 1e308;
     odd.push_back(huge);
-    std::vector<double> with_inf = noise(n, n + 1);
+    std::vector<double> with_inf = lcg_symmetric(n, n + 1);
     with_inf[n / 2] = kInf;
     odd.push_back(with_inf);
-    std::vector<double> with_neg_inf = noise(n, n + 2);
+    std::vector<double> with_neg_inf = lcg_symmetric(n, n + 2);
     with_neg_inf[0] = -kInf;
     odd.push_back(with_neg_inf);
   }
-  for (Feature f : features) {
+  for (const Feature& f : features) {
     for (const auto& y : odd)
       for (bool normalize : {false, true}) (void)f(y, normalize);
     for (std::size_t n : {1u, 20u, 300u}) {
-      std::vector<double> y = noise(n, 3);
+      std::vector<double> y = lcg_symmetric(n, 3);
       y[n - 1] = kNan;
       for (bool normalize : {false, true}) EXPECT_TRUE(std::isnan(f(y, normalize))) << n;
     }
@@ -142,8 +142,8 @@ TEST(StLocalExtrema, HundredWindows) {
 
   expect_cases(st_localextrema_n100_diffmaxabsmin,
                {
-                   {"n = 100", noise(100, 1), false, kNan},
-                   {"n = 199", noise(199, 1), false, kNan},
+                   {"n = 100", lcg_symmetric(100, 1), false, kNan},
+                   {"n = 199", lcg_symmetric(199, 1), false, kNan},
                    {"n = 250: windows of 2, last 50 unused", n250, false, (1.0 + 4851.0) / 100.0},
                    {"all-zero last window: 99 windows", last_zero, false, 1.0},
                    {"-0.0 counts as zero", last_signed_zero, false, 1.0},
@@ -212,7 +212,7 @@ double removepoints_reference(const std::vector<double>& w) {
 TEST(DnRemovePoints, MatchesLiteralSelection) {
   for (std::size_t n : {3u, 4u, 5u, 6u, 17u, 64u, 201u}) {
     SCOPED_TRACE(n);
-    const std::vector<double> y = noise(n, 100 + n);
+    const std::vector<double> y = lcg_symmetric(n, 100 + n);
     EXPECT_TRUE(same_bits(dn_removepoints_absclose_05_ac2rat(y, false), removepoints_reference(y)));
     EXPECT_TRUE(same_bits(dn_removepoints_absclose_05_ac2rat(y, true), removepoints_reference(zscore(y))));
     // Many ties in absolute value, including across the cut.
@@ -262,7 +262,7 @@ double looplocal_reference(const std::vector<double>& w) {
 TEST(FcLoopLocalSimple, MatchesIndependentFormulation) {
   for (std::size_t n : {12u, 13u, 40u, 500u}) {
     SCOPED_TRACE(n);
-    const std::vector<double> y = noise(n, 7 * n);
+    const std::vector<double> y = lcg_symmetric(n, 7 * n);
     const double got = fc_looplocalsimple_mean_stderr_chn(y, false);
     const double want = looplocal_reference(y);
     EXPECT_NEAR(got, want, 1e-9 * std::fabs(want));
@@ -276,10 +276,10 @@ TEST(FcLoopLocalSimple, MatchesIndependentFormulation) {
 }
 
 TEST(FcLoopLocalSimple, ShortAndDegenerate) {
-  EXPECT_TRUE(std::isfinite(fc_looplocalsimple_mean_stderr_chn(noise(12, 1), false)));
+  EXPECT_TRUE(std::isfinite(fc_looplocalsimple_mean_stderr_chn(lcg_symmetric(12, 1), false)));
   expect_cases(fc_looplocalsimple_mean_stderr_chn,
                {
-                   {"n = 11: length 10 leaves one residual", noise(11, 1), false, kNan},
+                   {"n = 11: length 10 leaves one residual", lcg_symmetric(11, 1), false, kNan},
                    {"empty", {}, false, kNan},
                    {"constant: every error spread is 0", std::vector<double>(30, 2.0), false, kNan},
                    {"constant under normalize", std::vector<double>(30, 2.0), true, kNan},

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "../catch22/lcg_series.h"
+#include "support/bits.h"
+#include "support/series.h"
 
 namespace {
+
+using namespace tessaly;  // NOLINT: test helpers
 
 struct NamedSeries {
   std::string why;
@@ -87,7 +90,7 @@ inline void check_values(const std::function<double(std::span<const double>)>& f
     if (c.tolerance > 0.0)
       EXPECT_NEAR(got, c.expected, c.tolerance);
     else
-      EXPECT_TRUE(same_double(got, c.expected)) << "got " << got << ", expected " << c.expected;
+      EXPECT_TRUE(same_bits(got, c.expected)) << "got " << got << ", expected " << c.expected;
   }
 }
 

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "../catch22/lcg_series.h"
+#include "support/bits.h"
+#include "support/series.h"
 #include "helpers/common/stats.h"
 
 namespace tessaly::histogram_ami_test {

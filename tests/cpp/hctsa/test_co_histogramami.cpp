@@ -61,8 +61,8 @@ TEST(HctsaHistogramAmi, HandCasesAndDegenerateSeries) {
   for (const HandCase& c : cases) {
     SCOPED_TRACE(c.why);
     const double got = co_histogramami_at(c.y, c.lag, c.binning, c.bins);
-    EXPECT_TRUE(same_double(got, c.expected)) << got;
-    EXPECT_TRUE(same_double(got, histogram_literal::co_histogramami(c.y, c.lag, c.binning, c.bins))) << got;
+    EXPECT_TRUE(same_bits(got, c.expected)) << got;
+    EXPECT_TRUE(same_bits(got, histogram_literal::co_histogramami(c.y, c.lag, c.binning, c.bins))) << got;
   }
 }
 
@@ -133,7 +133,7 @@ TEST(HctsaHistogramAmi, DirectJointIndexEqualsEdgeScan) {
         SCOPED_TRACE("m " + std::to_string(m) + " seed " + std::to_string(seed) + " lag " + std::to_string(lag));
         const std::vector<std::int32_t> a(labels.begin(), labels.end() - static_cast<std::ptrdiff_t>(lag));
         const std::vector<std::int32_t> c(labels.begin() + static_cast<std::ptrdiff_t>(lag), labels.end());
-        EXPECT_TRUE(same_double(joint.information(labels, lag), histogram_literal::information(a, c, m)));
+        EXPECT_TRUE(same_bits(joint.information(labels, lag), histogram_literal::information(a, c, m)));
       }
     }
   }
@@ -159,9 +159,9 @@ TEST(HctsaHistogramAmi, EqualsLiteralStepsBitForBit) {
             SCOPED_TRACE(s.why + " n " + std::to_string(n) + " " + binning_name(binning) + " bins " +
                          std::to_string(bins) + " lag " + std::to_string(lag));
             const double expected = histogram_literal::co_histogramami(s.y, lag, binning, bins);
-            EXPECT_TRUE(same_double(out[lag], expected)) << out[lag] << " vs " << expected;
+            EXPECT_TRUE(same_bits(out[lag], expected)) << out[lag] << " vs " << expected;
             if (lag % 5 == 1) {
-              EXPECT_TRUE(same_double(co_histogramami_at(s.y, lag, binning, bins), expected));
+              EXPECT_TRUE(same_bits(co_histogramami_at(s.y, lag, binning, bins), expected));
             }
           }
         }

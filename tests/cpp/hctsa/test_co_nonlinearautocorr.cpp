@@ -12,6 +12,13 @@ namespace tessaly {
 namespace {
 
 using hctsa::NonlinearLags;
+
+// The catchaMouse16 three-lag feature on the series as given.
+double three_lag(const std::vector<double>& y, std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  double out = 0.0;
+  tessaly::co_nonlinearautocorr(y, tessaly::NonlinearLags{a, b, c}, std::span<double>(&out, 1));
+  return out;
+}
 using testing_series::correlation_cases;
 using testing_series::same_bits;
 
@@ -65,8 +72,8 @@ TEST(HctsaNonlinearAutocorr, MatchesTheStepsAndTheThreeLagFeature) {
       for (const bool abs : {false, true})
         ASSERT_TRUE(same_bits(hctsa::co_nonlinearautocorr(c.y, lags, abs), literal(c.y, lags, abs)));
     // The catchaMouse16 feature without its z-score multiplies in the same order.
-    ASSERT_TRUE(same_bits(hctsa::co_nonlinearautocorr(c.y, lags_of({0, 3, 5}), false), ac_nl_035(c.y, false)));
-    ASSERT_TRUE(same_bits(hctsa::co_nonlinearautocorr(c.y, lags_of({1, 1, 2}), false), ac_nl_112(c.y, false)));
+    ASSERT_TRUE(same_bits(hctsa::co_nonlinearautocorr(c.y, lags_of({0, 3, 5}), false), three_lag(c.y, 0, 3, 5)));
+    ASSERT_TRUE(same_bits(hctsa::co_nonlinearautocorr(c.y, lags_of({1, 1, 2}), false), three_lag(c.y, 1, 1, 2)));
   }
 }
 

@@ -28,8 +28,8 @@ TEST(DnMean, EachKindIsItsStatistic) {
                {MeanKind::Midhinge, "midhinge"},     {MeanKind::Iqm, "iqm"}};
   for (const NamedSeries& c : all_series()) {
     SCOPED_TRACE(c.why);
-    for (const auto& k : kinds) EXPECT_TRUE(same_double(mean_by_kind(c.y, k.text), dn_mean(c.y, k.kind))) << k.text;
-    EXPECT_TRUE(same_double(series_median(c.y), dn_mean(c.y, MeanKind::Median)));
+    for (const auto& k : kinds) EXPECT_TRUE(same_bits(mean_by_kind(c.y, k.text), dn_mean(c.y, k.kind))) << k.text;
+    EXPECT_TRUE(same_bits(series_median(c.y), dn_mean(c.y, MeanKind::Median)));
   }
 }
 
@@ -111,7 +111,7 @@ TEST(DnMoments, AllOrdersAtOnceEqualEachOrderAlone) {
     SCOPED_TRACE(c.why);
     std::vector<double> out(9);
     dn_moments(c.y, MomentsParams{3.0, 9}, out);
-    for (int k = 3; k <= 11; ++k) EXPECT_TRUE(same_double(dn_moments(c.y, k), out[k - 3])) << k;
+    for (int k = 3; k <= 11; ++k) EXPECT_TRUE(same_bits(dn_moments(c.y, k), out[k - 3])) << k;
   }
 }
 

@@ -97,7 +97,7 @@ TEST(DnPleft, AllThresholdsAtOnceEqualEachAlone) {
     std::vector<double> d;
     for (const double x : c.y) d.push_back(std::fabs(x - centre));
     for (std::size_t i = 0; i < 6; ++i)
-      EXPECT_TRUE(same_double(quantile(d, 1.0 - thresholds[i]) / population_std(c.y), out[i])) << i;
+      EXPECT_TRUE(same_bits(quantile(d, 1.0 - thresholds[i]) / population_std(c.y), out[i])) << i;
   }
 }
 

@@ -288,41 +288,44 @@ TEST(DistributionTable, EveryOutputEqualsItsEntryComputedAlone) {
     for (std::size_t i = 0; i < literal.size(); ++i) {
       SCOPED_TRACE(literal[i].first);
       const double expected = literal[i].second(c.y);
-      EXPECT_TRUE(same_double(expected, pooled[i])) << expected << " vs " << pooled[i];
-      EXPECT_TRUE(same_double(expected, serial[i])) << expected << " vs " << serial[i];
-      EXPECT_TRUE(same_double(literal[i].second(z), normalized[i]));
+      EXPECT_TRUE(same_bits(expected, pooled[i])) << expected << " vs " << pooled[i];
+      EXPECT_TRUE(same_bits(expected, serial[i])) << expected << " vs " << serial[i];
+      EXPECT_TRUE(same_bits(literal[i].second(z), normalized[i]));
     }
   }
 }
 
 TEST(DistributionSingles, ReadTheirEntries) {
   const struct {
-    DistributionSingle f;
+    const char* output;
     Literal literal;
   } singles[] = {
-      {DistributionSingle::MeanArithmetic, [](Span y) { return mean_by_kind(y, "arithmetic"); }},
-      {DistributionSingle::Median, [](Span y) { return series_median(y); }},
-      {DistributionSingle::HarmonicMean, [](Span y) { return mean_by_kind(y, "harmonic"); }},
-      {DistributionSingle::GeometricMean, [](Span y) { return mean_by_kind(y, "geometric"); }},
-      {DistributionSingle::RmsMean, [](Span y) { return mean_by_kind(y, "rms"); }},
-      {DistributionSingle::IqmMean, [](Span y) { return mean_by_kind(y, "iqm"); }},
-      {DistributionSingle::MidhingeMean, [](Span y) { return mean_by_kind(y, "midhinge"); }},
-      {DistributionSingle::HistogramMode5, [](Span y) { return histogram_mode_literal(y, 5, false); }},
-      {DistributionSingle::HistogramMode10, [](Span y) { return histogram_mode_literal(y, 10, false); }},
-      {DistributionSingle::HistogramMode12, [](Span y) { return histogram_mode_literal(y, 12, false); }},
-      {DistributionSingle::HistogramMode21, [](Span y) { return histogram_mode_literal(y, 21, false); }},
-      {DistributionSingle::HistogramMode52, [](Span y) { return histogram_mode_literal(y, 52, false); }},
-      {DistributionSingle::TrimmedMean1, [](Span y) { return trimmed_literal(y, 1); }},
-      {DistributionSingle::TrimmedMean5, [](Span y) { return trimmed_literal(y, 5); }},
-      {DistributionSingle::TrimmedMean10, [](Span y) { return trimmed_literal(y, 10); }},
-      {DistributionSingle::TrimmedMean25, [](Span y) { return trimmed_literal(y, 25); }},
-      {DistributionSingle::TrimmedMean50, [](Span y) { return trimmed_literal(y, 50); }},
+      {"mean", [](Span y) { return mean_by_kind(y, "arithmetic"); }},
+      {"median", [](Span y) { return series_median(y); }},
+      {"harmonic_mean", [](Span y) { return mean_by_kind(y, "harmonic"); }},
+      {"geometric_mean", [](Span y) { return mean_by_kind(y, "geometric"); }},
+      {"rms", [](Span y) { return mean_by_kind(y, "rms"); }},
+      {"iqm_mean", [](Span y) { return mean_by_kind(y, "iqm"); }},
+      {"midhinge", [](Span y) { return mean_by_kind(y, "midhinge"); }},
+      {"DN_HistogramMode_5", [](Span y) { return histogram_mode_literal(y, 5, false); }},
+      {"DN_HistogramMode_10", [](Span y) { return histogram_mode_literal(y, 10, false); }},
+      {"DN_HistogramMode_12", [](Span y) { return histogram_mode_literal(y, 12, false); }},
+      {"DN_HistogramMode_21", [](Span y) { return histogram_mode_literal(y, 21, false); }},
+      {"DN_HistogramMode_52", [](Span y) { return histogram_mode_literal(y, 52, false); }},
+      {"trimmed_mean_1", [](Span y) { return trimmed_literal(y, 1); }},
+      {"trimmed_mean_5", [](Span y) { return trimmed_literal(y, 5); }},
+      {"trimmed_mean_10", [](Span y) { return trimmed_literal(y, 10); }},
+      {"trimmed_mean_25", [](Span y) { return trimmed_literal(y, 25); }},
+      {"trimmed_mean_50", [](Span y) { return trimmed_literal(y, 50); }},
   };
+  const Table& table = hctsa_singles_table();
   for (const NamedSeries& c : all_series()) {
     SCOPED_TRACE(c.why);
     for (const auto& s : singles) {
-      SCOPED_TRACE(static_cast<int>(s.f));
-      EXPECT_TRUE(same_double(s.literal(c.y), distribution_single(s.f, c.y)));
+      SCOPED_TRACE(s.output);
+      double value = 0.0;
+      Plan(table, Normalization::PerFeature, {table.index_of(s.output)}).evaluate_serial(c.y, false, {&value, 1});
+      EXPECT_TRUE(same_bits(s.literal(c.y), value));
     }
   }
 }

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../catch22/lcg_series.h"
+#include "support/bits.h"
+#include "support/series.h"
 #include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/histogram_ami_table.h"
 #include "histogram_ami_literal.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../catch22/lcg_series.h"
+#include "support/bits.h"
+#include "support/series.h"
 #include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/co_histogramami.h"
 #include "helpers/common/stats.h"
@@ -141,8 +142,8 @@ TEST(HctsaHistogramAmiTable, EachValueEqualsItsEntryComputedAlone) {
       plan.evaluate_serial(inputs[i], normalize, serial);
       for (std::size_t k = 0; k < plan.size(); ++k) {
         const double alone = entry_alone(plan.name(k), measured);
-        EXPECT_TRUE(same_double(parallel[k], alone)) << plan.name(k) << " " << parallel[k] << " vs " << alone;
-        EXPECT_TRUE(same_double(serial[k], alone)) << plan.name(k);
+        EXPECT_TRUE(same_bits(parallel[k], alone)) << plan.name(k) << " " << parallel[k] << " vs " << alone;
+        EXPECT_TRUE(same_bits(serial[k], alone)) << plan.name(k);
       }
     }
   }

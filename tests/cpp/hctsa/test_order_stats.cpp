@@ -22,10 +22,10 @@ TEST(OrderStats, SortedRoutesEqualTheSortingRoutines) {
     if (has_nan(c.y)) continue;  // the sorted routes are only reached NaN-free
     const Series y(c.y);
     const auto s = y.shared().sorted();
-    for (const double p : kProbabilities) EXPECT_TRUE(same_double(quantile(c.y, p), quantile_of_sorted(s, p))) << p;
-    EXPECT_TRUE(same_double(series_median(c.y), median_of_sorted(s)));
-    EXPECT_TRUE(same_double(mean_by_kind(c.y, "midhinge"), midhinge_of_sorted(s)));
-    EXPECT_TRUE(same_double(mean_by_kind(c.y, "iqm"), interquartile_mean_of_sorted(s)));
+    for (const double p : kProbabilities) EXPECT_TRUE(same_bits(quantile(c.y, p), quantile_of_sorted(s, p))) << p;
+    EXPECT_TRUE(same_bits(series_median(c.y), median_of_sorted(s)));
+    EXPECT_TRUE(same_bits(mean_by_kind(c.y, "midhinge"), midhinge_of_sorted(s)));
+    EXPECT_TRUE(same_bits(mean_by_kind(c.y, "iqm"), interquartile_mean_of_sorted(s)));
   }
 }
 
@@ -34,9 +34,9 @@ TEST(OrderStats, EveryLengthUpToTwoHundred) {
     const std::vector<double> x = ties(lcg_noise(n, n), 3.0);
     const Series y(x);
     const auto s = y.shared().sorted();
-    for (const double p : kProbabilities) ASSERT_TRUE(same_double(quantile(x, p), quantile_of_sorted(s, p))) << n;
-    ASSERT_TRUE(same_double(series_median(x), median_of_sorted(s))) << n;
-    ASSERT_TRUE(same_double(mean_by_kind(x, "iqm"), interquartile_mean_of_sorted(s))) << n;
+    for (const double p : kProbabilities) ASSERT_TRUE(same_bits(quantile(x, p), quantile_of_sorted(s, p))) << n;
+    ASSERT_TRUE(same_bits(series_median(x), median_of_sorted(s))) << n;
+    ASSERT_TRUE(same_bits(mean_by_kind(x, "iqm"), interquartile_mean_of_sorted(s))) << n;
   }
 }
 

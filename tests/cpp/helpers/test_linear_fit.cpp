@@ -1,4 +1,4 @@
-#include "helpers/common/linear_fit.h"
+#include "helpers/linear_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +158,27 @@ TEST(StatsSequences, DifferencesCumsumLinspace) {
   for (int i = 1; i < 11; ++i) acc += 0.1;
   EXPECT_EQ(acc, v[10]);
   EXPECT_NE(1.0, v[10]);
+}
+
+// The quantile read from a shared sort (NaN last) equals the quantile of a private
+// stable sort, to the bit, on random, tie-heavy and NaN-holding series.
+TEST(StatsQuantile, FromTheSharedSortEqualsTheDirectQuantile) {
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> gauss;
+  std::uniform_int_distribution<int> small(-2, 2);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<double> x(static_cast<std::size_t>(trial % 23));
+    for (double& v : x) v = trial % 2 == 0 ? gauss(rng) : (small(rng) == 0 ? -0.0 : 0.5 * small(rng));
+    if (trial % 9 == 0 && !x.empty()) x[x.size() / 2] = nan;
+    const std::vector<double> sorted = sort_nan_last(x);
+    for (double p : {0.0, 1.0 / 3.0, 0.5, 2.0 / 3.0, 1.0, 0.01, 0.99}) {
+      const double direct = quantile(x, p);
+      const double shared = quantile_of_sorted(sorted, p);
+      EXPECT_TRUE(std::memcmp(&direct, &shared, sizeof direct) == 0 || (std::isnan(direct) && std::isnan(shared)))
+          << trial << " " << p;
+    }
+  }
+  EXPECT_EQ(sort_nan_last(std::vector<double>{2, nan, -1, nan, 0}).front(), -1.0);
 }
 
 }  // namespace

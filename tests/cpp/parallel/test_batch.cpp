@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parallel/batch.h"
-#include "parallel/common/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -57,7 +57,7 @@ struct Fixture {
 
 TEST(Batch, EveryCellEqualsThePlanOfItsSetOnThatSeries) {
   const Fixture f;
-  for (const char* name : {"catch22", "catch24", "tsfeatures"}) {
+  for (const char* name : {"catch22", "catch24", "catchamouse16", "tsfeatures", "hctsa"}) {
     for (const std::optional<bool> normalize : {std::optional<bool>{}, std::optional(true), std::optional(false)}) {
       BatchOptions options;
       options.normalize = normalize;

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "helpers/common/internal_error.h"
-#include "parallel/common/cumulative.h"
-#include "parallel/common/feature_list.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/stats.h"
+#include "parallel/cumulative.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -123,56 +123,50 @@ TEST(Job, LoopsOutsideJobsAreUnaffectedByThem) {
   EXPECT_THROW(job.finish(), Cancelled);
 }
 
-FeatureList toy_list() {
-  return {
-      {"first", [](std::span<const double> y, bool) { return y.empty() ? -1.0 : y[0]; }},
-      {"size", [](std::span<const double> y, bool) { return static_cast<double>(y.size()); }},
-      {"flag", [](std::span<const double>, bool normalize) { return normalize ? 1.0 : 0.0; }},
-  };
+// Writes the window's length and its last value.
+void length_and_last(std::span<const double> y, std::span<double> out) {
+  out[0] = static_cast<double>(y.size());
+  out[1] = y.empty() ? -1.0 : y.back();
 }
 
-TEST(FeatureList, KeepsListOrderAndZScoresOnlyWhenAsked) {
-  const std::vector<double> y{1.0, 2.0, 3.0};
-  const Evaluation raw = evaluate_feature_list(y, false, toy_list());
-  EXPECT_EQ(raw.names, (std::vector<std::string>{"first", "size", "flag"}));
-  EXPECT_EQ(raw.values, (std::vector<double>{1.0, 3.0, 0.0}));
-  const Evaluation z = evaluate_feature_list(y, true, toy_list());
-  EXPECT_EQ(z.values, (std::vector<double>{-1.0, 3.0, 1.0}));
-  // A NaN anywhere makes every object see the one-element series [NaN].
-  const std::vector<double> with_nan{1.0, NAN, 3.0};
-  const Evaluation n = evaluate_feature_list(with_nan, true, toy_list());
-  EXPECT_TRUE(std::isnan(n.values[0]));
-  EXPECT_EQ(n.values[1], 1.0);
+Table cumulative_toy() {
+  TableBuilder b;
+  const auto call = b.add(make_call(&length_and_last, 2));
+  b.output("b", call, 1);
+  b.output("A", call, 0);
+  b.output("_x", call, 1);
+  b.output("b", call, 0);
+  return std::move(b).build();
 }
 
 TEST(Cumulative, ColumnsAreSortedBytewiseAndTheLastDuplicateWins) {
+  const Table table = cumulative_toy();
+  const Plan plan(table, Normalization::WholeSeries);
   const std::vector<double> y{5.0, 6.0, 7.0};
-  WindowSet set = [](std::span<const double> w) {
-    return Evaluation{{"b", "A", "_x", "b"}, {1.0, static_cast<double>(w.size()), 3.0, 4.0}};
-  };
-  const Table t = cumulative_extract(y, set, "VALUE");
+  const CumulativeTable t = cumulative_extract(plan, y, false, "VALUE");
   EXPECT_EQ(t.feature_names, (std::vector<std::string>{"A", "VALUE", "_x", "b"}));
   ASSERT_EQ(t.rows.size(), 3u);
-  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t.rows[k], (std::vector<double>{k + 1.0, y[k], 3.0, 4.0}));
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(t.rows[k], (std::vector<double>{k + 1.0, y[k], y[k], k + 1.0}));
 
   // A value column named like a feature holds the feature.
-  const Table clash = cumulative_extract(y, set, "A");
+  const CumulativeTable clash = cumulative_extract(plan, y, false, "A");
   EXPECT_EQ(clash.feature_names, (std::vector<std::string>{"A", "_x", "b"}));
-  EXPECT_EQ(clash.rows[2], (std::vector<double>{3.0, 3.0, 4.0}));
+  EXPECT_EQ(clash.rows[2], (std::vector<double>{3.0, 7.0, 3.0}));
 
-  EXPECT_TRUE(cumulative_extract({}, set, "VALUE").feature_names.empty());
+  const CumulativeTable empty = cumulative_extract(plan, {}, false, "VALUE");
+  EXPECT_TRUE(empty.feature_names.empty() && empty.rows.empty());
 }
 
-TEST(Cumulative, AWindowMissingANameGivesNaN) {
-  const std::vector<double> y{1.0, 2.0};
-  WindowSet set = [](std::span<const double> w) {
-    return w.size() == 1 ? Evaluation{{"a", "b"}, {1.0, 2.0}} : Evaluation{{"a"}, {9.0}};
-  };
-  const Table t = cumulative_extract(y, set, "v");
-  EXPECT_EQ(t.feature_names, (std::vector<std::string>{"a", "b", "v"}));
-  EXPECT_EQ(t.rows[1][0], 9.0);
-  EXPECT_TRUE(std::isnan(t.rows[1][1]));
-  EXPECT_EQ(t.rows[1][2], 2.0);
+TEST(Cumulative, EachWindowIsNormalisedOnItsOwn) {
+  const Table table = cumulative_toy();
+  const Plan plan(table, Normalization::WholeSeries);
+  const std::vector<double> y{1.0, 2.0, 4.0};
+  const CumulativeTable t = cumulative_extract(plan, y, true, "VALUE");
+  // Columns A, VALUE, _x, b: the z-scored last value of each prefix, the raw value.
+  EXPECT_TRUE(std::isnan(t.rows[0][2]));  // one value has no spread
+  EXPECT_EQ(t.rows[1][2], zscore(std::vector<double>{1.0, 2.0})[1]);
+  EXPECT_EQ(t.rows[2][2], zscore(y)[2]);
+  EXPECT_EQ(t.rows[2][1], 4.0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
 
 namespace tessaly {

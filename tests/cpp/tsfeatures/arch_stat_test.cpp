@@ -7,14 +7,17 @@
 #include <span>
 #include <vector>
 
-#include "ar_series_fixture.h"
 #include "literal_solver.h"
+#include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/arch_stat.h"
 
 namespace tessaly {
 namespace {
 
-using test::kArSeries;
+double arch_of(std::span<const double> y, std::uint64_t lags, bool demean) {
+  return output_of(&arch_stat, y, ArchParams{lags, demean});
+}
 
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -39,18 +42,18 @@ TEST(ArchStatTest, TooFewValuesForTheLagsGiveNaN) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_TRUE(std::isnan(arch_stat(prefix(c.n), c.lags, true)));
-    EXPECT_TRUE(std::isnan(arch_stat(prefix(c.n), c.lags, false)));
+    EXPECT_TRUE(std::isnan(arch_of(prefix(c.n), c.lags, true)));
+    EXPECT_TRUE(std::isnan(arch_of(prefix(c.n), c.lags, false)));
   }
 }
 
 TEST(ArchStatTest, FourteenValuesReachAnUnderdeterminedRegression) {
   // Two rows for thirteen coefficients: the pivots after the second column are
   // rounding residue below the threshold.
-  EXPECT_TRUE(std::isnan(arch_stat(prefix(14), 12, true)));
-  EXPECT_TRUE(std::isnan(arch_stat(prefix(14), 12, false)));
+  EXPECT_TRUE(std::isnan(arch_of(prefix(14), 12, true)));
+  EXPECT_TRUE(std::isnan(arch_of(prefix(14), 12, false)));
   // The largest admissible lag count runs the same path on a longer series.
-  EXPECT_TRUE(std::isnan(arch_stat(prefix(40), 38, true)));
+  EXPECT_TRUE(std::isnan(arch_of(prefix(40), 38, true)));
 }
 
 TEST(ArchStatTest, MatchesExactRegressionReference) {
@@ -67,7 +70,7 @@ TEST(ArchStatTest, MatchesExactRegressionReference) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "lags " << c.lags << " demean " << c.demean);
-    EXPECT_NEAR(arch_stat(kArSeries, c.lags, c.demean), c.expected, 1e-10);
+    EXPECT_NEAR(arch_of(kArSeries, c.lags, c.demean), c.expected, 1e-10);
   }
 }
 
@@ -90,11 +93,11 @@ TEST(ArchStatTest, MeanOnlyFitAndDegenerateSumsOfSquares) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(arch_stat(c.y, c.lags, c.demean), c.expected);
+    EXPECT_EQ(arch_of(c.y, c.lags, c.demean), c.expected);
   }
   // Lag columns identical to the column of ones make the system singular.
-  EXPECT_TRUE(std::isnan(arch_stat(alternating, 1, false)));
-  EXPECT_TRUE(std::isnan(arch_stat(alternating, 12, false)));
+  EXPECT_TRUE(std::isnan(arch_of(alternating, 1, false)));
+  EXPECT_TRUE(std::isnan(arch_of(alternating, 12, false)));
 }
 
 TEST(ArchStatTest, NonFiniteValues) {
@@ -104,9 +107,9 @@ TEST(ArchStatTest, NonFiniteValues) {
   with_inf[20] = kInf;
   for (bool demean : {true, false}) {
     SCOPED_TRACE(demean);
-    EXPECT_TRUE(std::isnan(arch_stat(with_nan, 12, demean)));
-    EXPECT_TRUE(std::isnan(arch_stat(with_nan, 0, demean)));
-    EXPECT_TRUE(std::isnan(arch_stat(with_inf, 2, demean)));
+    EXPECT_TRUE(std::isnan(arch_of(with_nan, 12, demean)));
+    EXPECT_TRUE(std::isnan(arch_of(with_nan, 0, demean)));
+    EXPECT_TRUE(std::isnan(arch_of(with_inf, 2, demean)));
   }
 }
 
@@ -166,7 +169,7 @@ TEST(ArchStatTest, MatchesLiteralRegressionBitForBit) {
       for (bool demean : {true, false}) {
         SCOPED_TRACE(testing::Message() << "n " << n << " lags " << p << " demean " << demean);
         const double expected = literal_arch(y, p, demean);
-        const double got = arch_stat(y, p, demean);
+        const double got = arch_of(y, p, demean);
         if (std::isnan(expected)) {
           EXPECT_TRUE(std::isnan(got));
         } else {

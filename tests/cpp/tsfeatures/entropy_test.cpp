@@ -6,10 +6,13 @@
 #include <random>
 #include <vector>
 
+#include "support/feature.h"
 #include "tsfeatures/entropy.h"
 
 namespace tessaly {
 namespace {
+
+double entropy_of(std::span<const double> y) { return output_of(&entropy, y); }
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -45,21 +48,21 @@ TEST(TsEntropy, UndefinedCasesAreNaN) {
   };
   for (const auto& y : cases) {
     SCOPED_TRACE(testing::PrintToString(y));
-    EXPECT_TRUE(std::isnan(entropy(y)));
+    EXPECT_TRUE(std::isnan(entropy_of(y)));
   }
 }
 
 TEST(TsEntropy, WorkedSpectra) {
   // n = 2: all power in the single non-DC entry; the negated sum of one zero term.
-  const double two = entropy(std::vector<double>{0.0, 1.0});
+  const double two = entropy_of(std::vector<double>{0.0, 1.0});
   EXPECT_EQ(0.0, two);
   EXPECT_TRUE(std::signbit(two));
   // A pure cosine at frequency 1 of 4.
-  EXPECT_NEAR(0.0, entropy(std::vector<double>{1, 0, -1, 0}), 1e-15);
+  EXPECT_NEAR(0.0, entropy_of(std::vector<double>{1, 0, -1, 0}), 1e-15);
   // An impulse has a flat spectrum; n even: p = 0, 2/3, 1/3 over log2(3).
-  EXPECT_NEAR(0.579380164285695, entropy(std::vector<double>{1, 0, 0, 0}), 1e-14);
+  EXPECT_NEAR(0.579380164285695, entropy_of(std::vector<double>{1, 0, 0, 0}), 1e-14);
   // n odd: the last entry is doubled too, p = 0, 1/2, 1/2.
-  EXPECT_NEAR(0.6309297535714575, entropy(std::vector<double>{1, 0, 0, 0, 0}), 1e-14);
+  EXPECT_NEAR(0.6309297535714575, entropy_of(std::vector<double>{1, 0, 0, 0, 0}), 1e-14);
 }
 
 TEST(TsEntropy, MatchesDirectTransformOnAwkwardLengths) {
@@ -69,7 +72,7 @@ TEST(TsEntropy, MatchesDirectTransformOnAwkwardLengths) {
     std::vector<double> y(n);
     for (std::size_t t = 0; t < n; ++t) y[t] = std::sin(0.3 * static_cast<double>(t)) + 0.5 * noise(rng);
     SCOPED_TRACE(n);
-    EXPECT_NEAR(entropy_reference(y), entropy(y), 1e-12);
+    EXPECT_NEAR(entropy_reference(y), entropy_of(y), 1e-12);
   }
 }
 

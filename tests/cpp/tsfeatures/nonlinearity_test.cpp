@@ -6,15 +6,16 @@
 #include <span>
 #include <vector>
 
-#include "ar_series_fixture.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "literal_solver.h"
+#include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/nonlinearity.h"
 
 namespace tessaly {
 namespace {
 
-using test::kArSeries;
+double nonlinearity_of(std::span<const double> y) { return output_of(&nonlinearity, y); }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
@@ -34,7 +35,7 @@ TEST(NonlinearityTest, DegenerateSeriesGiveNaN) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_TRUE(std::isnan(nonlinearity(c.y)));
+    EXPECT_TRUE(std::isnan(nonlinearity_of(c.y)));
   }
 }
 
@@ -56,7 +57,7 @@ TEST(NonlinearityTest, MatchesExactRegressionReference) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     const std::span<const double> y = std::span<const double>(kArSeries).first(c.n);
-    const double v = nonlinearity(y);
+    const double v = nonlinearity_of(y);
     EXPECT_NEAR(v, c.expected, 1e-9 * c.expected);
     // The scale 10 / n cancels the factor m = n of the chi-squared statistic.
     EXPECT_DOUBLE_EQ(*nonlinearity_test(y) / static_cast<double>(c.n) * 10.0, v);
@@ -68,7 +69,7 @@ TEST(NonlinearityTest, InvariantToAffineRescalingBeforeZScoring) {
   // the z-scores and the statistic keep every bit.
   std::vector<double> doubled(kArSeries.begin(), kArSeries.end());
   for (double& v : doubled) v *= 2.0;
-  EXPECT_EQ(nonlinearity(doubled), nonlinearity(kArSeries));
+  EXPECT_EQ(nonlinearity_of(doubled), nonlinearity_of(kArSeries));
 }
 
 TEST(NonlinearityTest, MatchesLiteralRegressionsBitForBit) {
@@ -98,7 +99,7 @@ TEST(NonlinearityTest, MatchesLiteralRegressionsBitForBit) {
     const test::LiteralFit second = test::literal_solve({ones, a, a2, a3}, first.residuals);
     const double expected =
         second.ok ? static_cast<double>(n) * std::log(first.ssr / second.ssr) * 10.0 / static_cast<double>(n) : kQNaN;
-    const double got = nonlinearity(y);
+    const double got = nonlinearity_of(y);
     if (std::isnan(expected)) {
       EXPECT_TRUE(std::isnan(got));
     } else {

@@ -9,11 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "support/feature.h"
 #include "tsfeatures/pacf.h"
 #include "tsfeatures/pacf_features.h"
 
 namespace tessaly {
 namespace {
+
+std::vector<std::pair<std::string, double>> pacf_features_of(std::span<const double> y,
+                                                             std::optional<std::uint64_t> freq) {
+  return pacf_feature_pairs(y, {freq});
+}
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -153,7 +159,7 @@ TEST(TsPacfFeatures, KeysAndAvailabilityByLength) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const Features f = pacf_features(noise(c.n, 5), c.freq);
+    const Features f = pacf_features_of(noise(c.n, 5), c.freq);
     ASSERT_EQ(c.keys, keys(f));
     for (std::size_t i = 0; i < f.size(); ++i) EXPECT_EQ(c.finite[i], std::isfinite(f[i].second)) << f[i].first;
   }
@@ -161,7 +167,7 @@ TEST(TsPacfFeatures, KeysAndAvailabilityByLength) {
 
 TEST(TsPacfFeatures, ValuesComeFromTheRightLagCounts) {
   const auto y = noise(30, 9);
-  const Features f = pacf_features(y, 12);
+  const Features f = pacf_features_of(y, 12);
   const auto r12 = pacf_reference(y, 12);
   EXPECT_EQ(sum_sq5(r12), get(f, "x_pacf5"));
   EXPECT_EQ(r12[12], get(f, "seas_pacf"));
@@ -169,22 +175,22 @@ TEST(TsPacfFeatures, ValuesComeFromTheRightLagCounts) {
   EXPECT_EQ(sum_sq5(pacf_reference(diff(diff(y)), 5)), get(f, "diff2x_pacf5"));
 
   const auto y10 = noise(10, 2);
-  EXPECT_EQ(pacf_reference(y10, 5)[4], get(pacf_features(y10, 4), "seas_pacf"));
+  EXPECT_EQ(pacf_reference(y10, 5)[4], get(pacf_features_of(y10, 4), "seas_pacf"));
   // Absent, 1 and 0 give the same values.
   const auto y40 = noise(40, 4);
-  EXPECT_EQ(pacf_features(y40, std::nullopt), pacf_features(y40, 1));
-  EXPECT_EQ(pacf_features(y40, std::nullopt), pacf_features(y40, 0));
+  EXPECT_EQ(pacf_features_of(y40, std::nullopt), pacf_features_of(y40, 1));
+  EXPECT_EQ(pacf_features_of(y40, std::nullopt), pacf_features_of(y40, 0));
 }
 
 TEST(TsPacfFeatures, NonFiniteAndConstantSeries) {
   for (double bad : {kNan, kInf, -kInf}) {
     auto y = noise(30, 3);
     y[7] = bad;
-    const Features f = pacf_features(y, 12);
+    const Features f = pacf_features_of(y, 12);
     ASSERT_EQ((std::vector<std::string>{"x_pacf5", "diff1x_pacf5", "diff2x_pacf5"}), keys(f));
     for (const auto& [name, value] : f) EXPECT_TRUE(std::isnan(value)) << name;
   }
-  const Features ones = pacf_features(std::vector<double>(12, 1.0), 1);
+  const Features ones = pacf_features_of(std::vector<double>(12, 1.0), 1);
   EXPECT_EQ((Features{{"x_pacf5", 0.0}, {"diff1x_pacf5", 0.0}, {"diff2x_pacf5", 0.0}}), ones);
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "helpers/common/linear_fit.h"
+#include "helpers/linear_fit.h"
+#include "support/feature.h"
 #include "tsfeatures/crossing_points.h"
 #include "tsfeatures/flat_spots.h"
 #include "tsfeatures/hurst.h"
@@ -17,6 +18,16 @@
 
 namespace tessaly {
 namespace {
+
+double crossing_points_of(std::span<const double> y) { return output_of(&crossing_points, y); }
+double flat_spots_of(std::span<const double> y) { return output_of(&flat_spots, y); }
+double hurst_of(std::span<const double> y) { return output_of(&hurst, y); }
+double lumpiness_of(std::span<const double> y, std::optional<std::uint64_t> freq) {
+  return output_of(&lumpiness, y, FrequencyParams{freq});
+}
+double stability_of(std::span<const double> y, std::optional<std::uint64_t> freq) {
+  return output_of(&stability, y, FrequencyParams{freq});
+}
 
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -54,7 +65,7 @@ TEST(TsCrossingPoints, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    expect_same(c.expected, crossing_points(c.y));
+    expect_same(c.expected, crossing_points_of(c.y));
   }
 }
 
@@ -79,7 +90,7 @@ TEST(TsFlatSpots, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    expect_same(c.expected, flat_spots(c.y));
+    expect_same(c.expected, flat_spots_of(c.y));
   }
 }
 
@@ -89,9 +100,9 @@ TEST(TsFlatSpots, MaximumAboveRoundedTopBreakJoinsTopBin) {
   const double hi = 4.03;
   ASSERT_LT((10.0 * (hi - lo)) / 10.0 + lo, hi);
   // 4.0 lies in the top bin; the maximum must join it (run 2), not fall to bin 1.
-  EXPECT_EQ(2.0, flat_spots(std::vector<double>{4.0, hi, 0.0, lo}));
+  EXPECT_EQ(2.0, flat_spots_of(std::vector<double>{4.0, hi, 0.0, lo}));
   // Were the maximum put in bin 1 it would extend the run of minima to 3.
-  EXPECT_EQ(2.0, flat_spots(std::vector<double>{lo, lo, hi, 0.0}));
+  EXPECT_EQ(2.0, flat_spots_of(std::vector<double>{lo, lo, hi, 0.0}));
 }
 
 struct FreqCase {
@@ -119,7 +130,7 @@ TEST(TsStability, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    expect_same(c.expected, stability(c.y, c.freq));
+    expect_same(c.expected, stability_of(c.y, c.freq));
   }
 }
 
@@ -141,7 +152,7 @@ TEST(TsLumpiness, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    expect_same(c.expected, lumpiness(c.y, c.freq));
+    expect_same(c.expected, lumpiness_of(c.y, c.freq));
   }
 }
 
@@ -194,10 +205,10 @@ TEST(TsHurst, Cases) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    expect_same(c.expected, hurst(c.y));
+    expect_same(c.expected, hurst_of(c.y));
   }
   // Points (ln 2, 0) and (ln 3, ln sqrt 2).
-  EXPECT_NEAR(0.8547556456757274, hurst(std::vector<double>{0, 1, 0}), 1e-14);
+  EXPECT_NEAR(0.8547556456757274, hurst_of(std::vector<double>{0, 1, 0}), 1e-14);
 }
 
 TEST(TsHurst, MatchesPrefixByPrefixReference) {
@@ -208,7 +219,7 @@ TEST(TsHurst, MatchesPrefixByPrefixReference) {
     double walk = 0.0;
     for (auto& v : y) v = (walk += noise(rng)) * 1e3;
     SCOPED_TRACE(n);
-    EXPECT_EQ(hurst_reference(y), hurst(y));
+    EXPECT_EQ(hurst_reference(y), hurst_of(y));
   }
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ar_series_fixture.h"
+#include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/unitroot_kpss.h"
 #include "tsfeatures/unitroot_lags.h"
 #include "tsfeatures/unitroot_pp.h"
@@ -16,7 +17,8 @@
 namespace tessaly {
 namespace {
 
-using test::kArSeries;
+double unitroot_kpss_of(std::span<const double> y) { return output_of(&unitroot_kpss, y); }
+double unitroot_pp_of(std::span<const double> y) { return output_of(&unitroot_pp, y); }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kQNaN = std::numeric_limits<double>::quiet_NaN();
@@ -54,7 +56,7 @@ TEST(KpssTest, ErrorsCarryTheirMessageAndBecomeNaN) {
     const Expected<double> r = kpss_test(c.y);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), c.message);
-    EXPECT_TRUE(std::isnan(unitroot_kpss(c.y)));
+    EXPECT_TRUE(std::isnan(unitroot_kpss_of(c.y)));
   }
 }
 
@@ -62,7 +64,7 @@ TEST(KpssTest, FourValuesUseOneHalfWeightedLag) {
   // e = -1.5 -0.5 0.5 1.5, partial sums -1.5 -2 -1.5 0, eta = 8.5; m = 1;
   // V = (5 + (1 - 1/2) * 2 * 1.25) / 4 = 1.5625; 8.5 / 16 / 1.5625 = 0.34.
   const std::vector<double> y = {1, 2, 3, 4};
-  EXPECT_EQ(unitroot_kpss(y), 0.34);
+  EXPECT_EQ(unitroot_kpss_of(y), 0.34);
 }
 
 TEST(KpssTest, MatchesExactRationalReference) {
@@ -73,7 +75,7 @@ TEST(KpssTest, MatchesExactRationalReference) {
   } cases[] = {{24, 0.33021732380058716}, {40, 0.15426159422226435}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    EXPECT_NEAR(unitroot_kpss(prefix(c.n)), c.expected, 1e-13 * c.expected);
+    EXPECT_NEAR(unitroot_kpss_of(prefix(c.n)), c.expected, 1e-13 * c.expected);
   }
 }
 
@@ -90,7 +92,7 @@ TEST(PhillipsPerronTest, ErrorsCarryTheirMessageAndBecomeNaN) {
     const Expected<double> r = pp_test(c.y);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), c.message);
-    EXPECT_TRUE(std::isnan(unitroot_pp(c.y)));
+    EXPECT_TRUE(std::isnan(unitroot_pp_of(c.y)));
   }
 }
 
@@ -119,15 +121,15 @@ TEST(PhillipsPerronTest, MatchesExactRationalReference) {
   } cases[] = {{5, -1.6589982582607594}, {24, -8.6400140600572}, {40, -14.943012657230906}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
-    EXPECT_NEAR(unitroot_pp(prefix(c.n)), c.expected, 1e-12 * std::fabs(c.expected));
+    EXPECT_NEAR(unitroot_pp_of(prefix(c.n)), c.expected, 1e-12 * std::fabs(c.expected));
   }
 }
 
 TEST(PhillipsPerronTest, InfinityAndConstantCurrentSeriesGiveNaN) {
   // Infinities are not screened; they reach the arithmetic and give NaN. A
   // constant current series makes the final denominator 0 / n'^2 and 0 / 0 = NaN.
-  EXPECT_TRUE(std::isnan(unitroot_pp(std::vector<double>{1, kInf, 2, 5})));
-  EXPECT_TRUE(std::isnan(unitroot_pp(std::vector<double>{5, 1, 1, 1})));
+  EXPECT_TRUE(std::isnan(unitroot_pp_of(std::vector<double>{1, kInf, 2, 5})));
+  EXPECT_TRUE(std::isnan(unitroot_pp_of(std::vector<double>{5, 1, 1, 1})));
 }
 
 // The tests written out step by step, one plain loop per sum.
@@ -212,9 +214,9 @@ TEST(UnitRootLiteralReference, BothStatisticsMatchBitForBit) {
         x = kind == 0 ? x + 0.1 + noise(gen) : 40.0 + 0.6 * (x - 40.0) + noise(gen);
         v = x;
       }
-      EXPECT_EQ(unitroot_kpss(y), literal_kpss(y));
+      EXPECT_EQ(unitroot_kpss_of(y), literal_kpss(y));
       if (n > 2) {
-        EXPECT_EQ(unitroot_pp(y), literal_pp(y));
+        EXPECT_EQ(unitroot_pp_of(y), literal_pp(y));
       }
     }
   }
