@@ -105,6 +105,17 @@ def threads_report():
 
 # ---- batch ---------------------------------------------------------------------------
 
+def cpu_per_call(fn, calls):
+    """Processor time (all threads) per call, the least of three runs: steadier than
+    wall time on a busy machine."""
+    times = []
+    for _ in range(3):
+        start = time.process_time()
+        fn()
+        times.append((time.process_time() - start) / calls)
+    return min(times)
+
+
 def batch_child(set_name, count, n, threads):
     import tessaly
     import tessaly_batch
@@ -113,6 +124,7 @@ def batch_child(set_name, count, n, threads):
     out = {}
     for t in threads:
         out[f"batch threads={t}"] = count / best(lambda: tessaly_batch.extract(data, set_name, threads=t), repeat=3)
+    out["batch cpu us/series"] = 1e6 * cpu_per_call(lambda: tessaly_batch.extract(data, set_name, threads=1), count)
     aggregate = {"catch22": lambda y: tessaly.catch22_all_f(y),
                  "catch24": lambda y: tessaly.catch22_all_f(y, catch24=True),
                  "tsfeatures": lambda y: tessaly.tsfeatures_all_f(y),
@@ -121,6 +133,7 @@ def batch_child(set_name, count, n, threads):
     if aggregate is not None:
         rows = data[:max(count // 5, 1)]
         out["loop over the aggregate"] = len(rows) / best(lambda: [aggregate(y) for y in rows], repeat=3)
+        out["loop cpu us/series"] = 1e6 * cpu_per_call(lambda: [aggregate(y) for y in rows], len(rows))
     return out
 
 
