@@ -20,7 +20,10 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 build-asan/tests/cpp/unit_tests --gtest_brief=1
 
-# The interpreter is not instrumented: load the sanitizer runtime first. Leak
-# detection stays off because the interpreter keeps objects alive until exit.
-LD_PRELOAD=$(g++ -print-file-name=libasan.so) PYTHONPATH="$root/build-asan/src/module" \
+# The interpreter is not instrumented: load the sanitizer runtime first, and the
+# C++ runtime with it so that the runtime finds the exception machinery it wraps
+# (else the first C++ exception thrown aborts). Leak detection stays off because
+# the interpreter keeps objects alive until exit.
+LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)" \
+  PYTHONPATH="$root/build-asan/src/module" \
   TESSALY_SANITIZED=1 /usr/bin/python3 -m pytest -q -p no:cacheprovider -c "$root/pyproject.toml" --rootdir "$root" tests/python

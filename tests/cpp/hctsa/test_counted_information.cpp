@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../catch22/lcg_series.h"
+#include "support/series.h"
 #include "hctsa/correlation/co_histogramami.h"
 
 namespace tessaly {

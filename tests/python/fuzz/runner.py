@@ -23,7 +23,10 @@ class Worker:
         read_end, write_end = os.pipe()
         self.stderr = tempfile.TemporaryFile()
         # The worker runs elsewhere: make the search path absolute.
-        path = [str(HERE.parent)] + [os.path.abspath(p) for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p]
+        # The worker imports what this process imports (conftest may have added the
+        # built companion package to sys.path).
+        inherited = [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p] + [p for p in sys.path if p]
+        path = [str(HERE.parent)] + list(dict.fromkeys(os.path.abspath(p) for p in inherited))
         env = dict(os.environ, PYTHONPATH=os.pathsep.join(path))
         self.proc = subprocess.Popen([sys.executable, "-m", "fuzz.worker", str(write_end)], stdin=subprocess.PIPE,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr, pass_fds=(write_end,),
