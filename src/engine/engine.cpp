@@ -46,8 +46,7 @@ class Inputs {
   // False with a Python error set, naming the series, when one cannot be read.
   bool read(PyObject* data) {
     if (matrix_.acquire(data, 2)) {
-      views_.reserve(matrix_.rows());
-      for (std::size_t i = 0; i < matrix_.rows(); ++i) views_.push_back(matrix_.row(i));
+      is_matrix_ = true;  // rows are found as they are needed: nothing kept per series
       return true;
     }
     Ref iterator = Ref::steal(PyObject_GetIter(data));
@@ -65,9 +64,9 @@ class Inputs {
     for (auto& b : buffers_) b->abandon();
   }
 
-  std::size_t size() const { return views_.size(); }
+  std::size_t size() const { return is_matrix_ ? matrix_.rows() : views_.size(); }
   // Safe from any thread once read() has returned.
-  SeriesView operator[](std::size_t i) const { return views_[i]; }
+  SeriesView operator[](std::size_t i) const { return is_matrix_ ? matrix_.row(i) : views_[i]; }
 
  private:
   bool read_item(PyObject* item, std::size_t index) {
@@ -89,6 +88,7 @@ class Inputs {
   }
 
   Float64Buffer matrix_;
+  bool is_matrix_ = false;
   std::vector<std::unique_ptr<Float64Buffer>> buffers_;
   std::vector<std::vector<double>> converted_;
   std::vector<SeriesView> views_;
