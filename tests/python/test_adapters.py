@@ -1,0 +1,223 @@
+"""The pandas, scikit-learn and Dask adapters of tessaly_batch: every value equals
+tessaly_batch.extract to the bit, and each follows its library's conventions."""
+import os
+import pathlib
+import re
+import subprocess
+import sys
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import tessaly
+import tessaly_batch
+from conftest import noise
+
+AVAILABLE = tessaly_batch.feature_sets()
+SANITIZED = os.environ.get("TESSALY_SANITIZED") == "1"
+
+
+def bits(values):
+    return np.asarray(values, dtype=np.float64).view(np.uint64)
+
+
+def assert_same_bits(actual, expected):
+    np.testing.assert_array_equal(bits(actual), bits(expected))
+
+
+def child_env():
+    """An environment in which a new interpreter imports tessaly and tessaly_batch
+    from where this one does."""
+    paths = {str(pathlib.Path(m.__file__).resolve().parents[i]) for m, i in ((tessaly, 0), (tessaly_batch, 1))}
+    return dict(os.environ, PYTHONPATH=os.pathsep.join([*sorted(paths), os.environ.get("PYTHONPATH", "")]))
+
+
+# --- importing ---------------------------------------------------------------------
+
+@pytest.mark.skipif(SANITIZED, reason="children lack the sanitizer runtime")
+def test_importing_the_package_imports_no_adapter_library():
+    code = ("import sys, tessaly_batch; "
+            "print(sorted(m for m in ('pandas', 'sklearn', 'dask', 'distributed') if m in sys.modules)); "
+            "tessaly_batch.extract_frame; print('pandas' in sys.modules)")
+    done = subprocess.run([sys.executable, "-c", code], env=child_env(), capture_output=True, text=True, check=True)
+    assert done.stdout.split("\n")[:2] == ["[]", "True"]
+
+
+@pytest.mark.parametrize("library, get, package", [
+    ("pandas", lambda: tessaly_batch.extract_frame, "python3-pandas"),
+    ("pandas", lambda: tessaly_batch.cumulative_frame, "python3-pandas"),
+])
+def test_a_missing_library_is_named_with_its_debian_package(monkeypatch, library, get, package):
+    for name in [m for m in sys.modules if m == library or m.startswith(library + ".")]:
+        monkeypatch.setitem(sys.modules, name, None)  # makes "import name" fail
+    if "dask" in vars(tessaly_batch):  # the submodule, once imported
+        monkeypatch.delattr(tessaly_batch, "dask")
+    for adapter in ("frame", "sklearn", "dask"):
+        monkeypatch.delitem(sys.modules, f"tessaly_batch.{adapter}", raising=False)
+    with pytest.raises(ImportError, match=f"install the Debian package.* {package}"):
+        get()
+
+
+def test_unknown_attributes_still_raise_attribute_error():
+    with pytest.raises(AttributeError, match="has no attribute 'extract_frames'"):
+        tessaly_batch.extract_frames
+
+
+# --- pandas: extract_frame -----------------------------------------------------------
+
+# Series by id, inserted out of id order; "nan" holds a NaN, "one" a single value.
+SERIES = {"walk": np.cumsum(noise(80, 1)), "noise": np.array(noise(50, 2)), "one": np.array([2.5]),
+          "nan": np.array([1.0, np.nan, 3.0] + noise(30, 3))}
+
+
+def long_frame():
+    """One row per observation, in shuffled order: id, t (position in its series), v."""
+    rows = [(i, t, v) for i, y in SERIES.items() for t, v in enumerate(y)]
+    order = np.random.default_rng(5).permutation(len(rows))
+    return pd.DataFrame([rows[k] for k in order], columns=["id", "t", "v"])
+
+
+@pytest.mark.parametrize("column_sort, features, options", [
+    ("t", "catch22", {}),
+    (None, "tsfeatures", {"freq": 4, "normalize": True}),
+    ("t", ["entropy", "CO_f1ecac", "entropy"], {"threads": 1}),
+])
+def test_long_format_equals_extract_of_each_id(column_sort, features, options):
+    df = long_frame()
+    result = tessaly_batch.extract_frame(df, "id", column_sort, "v", features, **options)
+    ids = sorted(SERIES)
+    if column_sort:
+        series = [SERIES[i] for i in ids]
+    else:  # the order in which the rows appear
+        series = [df.v[df.id == i].to_numpy() for i in ids]
+        assert any(not np.array_equal(s, SERIES[i], equal_nan=True) for s, i in zip(series, ids))
+    names, table = tessaly_batch.extract(series, features, **options)
+    assert result.index.equals(pd.Index(ids, name="id"))
+    assert list(result.columns) == names and (result.dtypes == np.float64).all()
+    assert_same_bits(result.to_numpy(), table)
+    assert np.isnan(result.loc["one"]).any()
+
+
+def test_wide_format_reads_rows_of_every_numeric_kind():
+    df = pd.DataFrame({
+        "t0": [0.5, -1.0, 2.0],
+        "t1": np.array([3, 1, 4], dtype=np.int64),
+        "t2": pd.array([1, None, 5], dtype="Int64"),
+        "t3": np.array([2.0, None, np.float32(0.25)], dtype=object),
+        **{f"t{k}": noise(3, k) for k in range(4, 40)},
+    }, index=pd.Index(["s1", "s2", "s3"], name="subject"))
+    rows = np.array(df.iloc[:, 4:], dtype=np.float64)
+    rows = np.column_stack([[0.5, -1.0, 2.0], [3.0, 1.0, 4.0], [1.0, np.nan, 5.0], [2.0, np.nan, 0.25], rows])
+    result = tessaly_batch.extract_frame(df, features="catch24")
+    names, table = tessaly_batch.extract(rows, "catch24")
+    assert result.index.equals(df.index) and result.index.name == "subject"
+    assert list(result.columns) == names
+    assert_same_bits(result.to_numpy(), table)
+    assert np.isnan(result.loc["s2"]).any() and not np.isnan(result.loc["s1"]).any()
+
+
+def test_empty_frames_give_empty_tables_with_the_feature_columns():
+    long = tessaly_batch.extract_frame(long_frame().iloc[:0], "id", "t", "v")
+    wide = tessaly_batch.extract_frame(pd.DataFrame(np.zeros((0, 5))), features="tsfeatures")
+    assert long.shape == (0, 20) and long.index.name == "id"
+    assert wide.shape == (0, 14) and list(wide.columns) == AVAILABLE["tsfeatures"]
+
+
+LONG = pd.DataFrame({"id": [1, 1, 2], "t": [0, 1, 0], "v": [1.0, 2.0, 3.0], "s": ["a", "b", "c"],
+                     "flag": [True, False, True]})
+BY_ID = dict(column_id="id", column_value="v")
+
+# (frame, arguments, exception, message)
+FRAME_ERRORS = [
+    (LONG, dict(column_id="nope", column_value="v"), ValueError, "column_id 'nope' is not a column of the frame"),
+    (LONG, dict(BY_ID, column_sort="time"), ValueError, "column_sort 'time' is not a column of the frame"),
+    (LONG, dict(column_id="id"), ValueError, "column_id needs column_value"),
+    (LONG, dict(column_value="v"), ValueError, "column_value needs column_id"),
+    (LONG[["v"]], dict(column_sort="t"), ValueError, "column_sort needs the long format"),
+    (LONG, dict(column_id="id", column_value="s"), TypeError, "column 's' must hold real numbers; row 0 holds str"),
+    (LONG, dict(column_id="id", column_value="flag"), TypeError, "column 'flag' must hold real numbers, not bool"),
+    (LONG[["v", "s"]], {}, TypeError, "column 's' must hold real numbers; row 0 holds str"),
+    (LONG[["v"]].assign(d=pd.Timestamp(0)), {}, TypeError, "column 'd' must hold real numbers, not datetime64"),
+    (LONG.assign(t=[0, 0, 0]), dict(BY_ID, column_sort="t"), ValueError, "id 1 has more than one row at t 0"),
+    (LONG.assign(id=[1, None, 2]), BY_ID, ValueError, "column 'id' has a missing value \\(row 1\\)"),
+    (LONG.assign(t=[0, np.nan, 1]), dict(BY_ID, column_sort="t"), ValueError,
+     "column 't' has a missing value \\(row 1\\)"),
+    (LONG, dict(BY_ID, lag=3), TypeError, "extract_frame\\(\\) got an unexpected keyword argument 'lag'"),
+    (LONG, dict(BY_ID, features="catch23"), ValueError, "unknown feature set 'catch23'"),
+    (LONG, dict(BY_ID, normalize="yes"), TypeError, "normalize must be True, False or None, not str"),
+    (LONG["v"], {}, TypeError, "df must be a pandas DataFrame, not Series"),
+]
+
+
+@pytest.mark.parametrize("df, arguments, error, message", FRAME_ERRORS,
+                         ids=[re.sub(r"\W+", "_", case[3])[:40] for case in FRAME_ERRORS])
+def test_extract_frame_refuses_bad_input(df, arguments, error, message):
+    with pytest.raises(error, match=message):
+        tessaly_batch.extract_frame(df, **arguments)
+
+
+# --- pandas: cumulative_frame --------------------------------------------------------
+
+C22, TS, COMBINED = (tessaly.extract_catch22_features_cumulative_f, tessaly.extract_tsfeatures_cumulative_f,
+                     tessaly.extract_combined_features_cumulative_f)
+HCTSA_TWINS = {"IN_AutoMutualInfoStats_40_gaussian_fmmi", "IN_AutoMutualInfoStats_diff_20_gaussian_ami8"}
+
+# (set, options, tessaly's cumulative function that evaluates the set, its options,
+#  the columns in which the two differ by design, why)
+CUMULATIVE = [
+    ("catch22", {}, C22, {}, set(), ""),
+    ("catch24", {"normalize": False}, C22, {"catch24": True, "normalize": False}, set(), ""),
+    ("tsfeatures", {}, TS, {}, {"stability"}, "tessaly's table has no frequency by default, extract freq 1"),
+    ("tsfeatures", {"freq": 4, "lags": 3}, TS, {"freq": 4, "lags": 3}, set(), ""),
+    ("catchamouse16", {}, COMBINED, {}, set(), ""),
+    ("hctsa", {}, COMBINED, {"hctsa": True, "normalize": False}, HCTSA_TWINS,
+     "the combined table keeps the catch22 and catchaMouse16 values of the names hctsa shares"),
+    ("combined", {}, COMBINED, {}, set(), ""),
+]
+
+
+@pytest.mark.parametrize("set_name, options, function, tessaly_options, differing, why", CUMULATIVE,
+                         ids=[f"{c[0]}-{i}" for i, c in enumerate(CUMULATIVE)])
+def test_each_row_is_extract_of_its_prefix_and_tessaly_agrees_but_by_design(set_name, options, function,
+                                                                            tessaly_options, differing, why):
+    if set_name not in AVAILABLE:
+        pytest.skip(f"{set_name} is not available yet")
+    y = noise(40, 9)
+    result = tessaly_batch.cumulative_frame(y, set_name, **options)
+    assert list(result.columns) == ["VALUE", *AVAILABLE[set_name]] and len(result) == len(y)
+    for k in (0, 1, 17, len(y) - 1):
+        names, table = tessaly_batch.extract([y[:k + 1]], set_name, **options)
+        assert_same_bits(result.iloc[k, 1:], table[0])
+    theirs = function(y, **tessaly_options)
+    columns = dict(zip(theirs.feature_names, np.array(theirs.values).T))
+    found = {name for name in result.columns if not np.array_equal(bits(result[name]), bits(columns[name]))}
+    assert found == differing, why
+
+
+def test_cumulative_rows_are_labelled_like_the_value_ending_their_prefix():
+    y = pd.Series(noise(12, 4), index=pd.date_range("2024-01-01", periods=12, name="when"), name="flow")
+    result = tessaly_batch.cumulative_frame(y, "catch22", normalize=True)
+    assert result.index.equals(y.index)
+    assert_same_bits(result["VALUE"], y)  # the raw value, never normalised
+    plain = tessaly_batch.cumulative_frame(list(y), "catch22", value_column=None)
+    assert plain.index.equals(pd.RangeIndex(12)) and list(plain.columns) == AVAILABLE["catch22"]
+    assert_same_bits(plain, result.iloc[:, 1:])
+    assert_same_bits(tessaly_batch.cumulative_frame(iter(y), value_column="y"), result.rename(columns={"VALUE": "y"}))
+    empty = tessaly_batch.cumulative_frame([], "tsfeatures")
+    assert empty.shape == (0, 15)
+
+
+@pytest.mark.parametrize("series, options, error, message", [
+    (np.zeros((2, 3)), {}, ValueError, "series must be one-dimensional, not a 2-dimensional array"),
+    ([1.0, "2"], {}, TypeError, "series 0: must be real number, not str"),
+    (pd.Series([1.0, "1"]), {}, TypeError, "series must hold real numbers; row 1 holds str"),
+    (pd.DataFrame({"a": [1.0]}), {}, TypeError, "series must be one series; for a table of series use extract_frame"),
+    ([1.0, 2.0], {"value_column": "CO_f1ecac"}, ValueError, "value_column 'CO_f1ecac' is also a feature name"),
+    ([1.0, 2.0], {"window": 3}, TypeError, "cumulative_frame\\(\\) got an unexpected keyword argument 'window'"),
+])
+def test_cumulative_frame_refuses_bad_input(series, options, error, message):
+    with pytest.raises(error, match=message):
+        tessaly_batch.cumulative_frame(series, **options)
+
+
