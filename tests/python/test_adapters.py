@@ -39,7 +39,7 @@ def child_env():
 def test_importing_the_package_imports_no_adapter_library():
     code = ("import sys, tessaly_batch; "
             "print(sorted(m for m in ('pandas', 'sklearn', 'dask', 'distributed') if m in sys.modules)); "
-            "tessaly_batch.extract_frame; print('pandas' in sys.modules)")
+            "tessaly_batch.FeatureExtractor; print('sklearn' in sys.modules)")
     done = subprocess.run([sys.executable, "-c", code], env=child_env(), capture_output=True, text=True, check=True)
     assert done.stdout.split("\n")[:2] == ["[]", "True"]
 
@@ -47,6 +47,7 @@ def test_importing_the_package_imports_no_adapter_library():
 @pytest.mark.parametrize("library, get, package", [
     ("pandas", lambda: tessaly_batch.extract_frame, "python3-pandas"),
     ("pandas", lambda: tessaly_batch.cumulative_frame, "python3-pandas"),
+    ("sklearn", lambda: tessaly_batch.FeatureExtractor, "python3-sklearn"),
 ])
 def test_a_missing_library_is_named_with_its_debian_package(monkeypatch, library, get, package):
     for name in [m for m in sys.modules if m == library or m.startswith(library + ".")]:
@@ -219,5 +220,98 @@ def test_cumulative_rows_are_labelled_like_the_value_ending_their_prefix():
 def test_cumulative_frame_refuses_bad_input(series, options, error, message):
     with pytest.raises(error, match=message):
         tessaly_batch.cumulative_frame(series, **options)
+
+
+# --- scikit-learn: FeatureExtractor --------------------------------------------------
+
+from sklearn.base import clone  # noqa: E402
+from sklearn.exceptions import NotFittedError  # noqa: E402
+from sklearn.impute import SimpleImputer  # noqa: E402
+from sklearn.linear_model import LogisticRegression  # noqa: E402
+from sklearn.pipeline import Pipeline  # noqa: E402
+from sklearn.preprocessing import StandardScaler  # noqa: E402
+from sklearn.utils import estimator_checks  # noqa: E402
+
+MATRIX = np.array([noise(120, seed) for seed in range(8)])
+RAGGED = [noise(30, 20), noise(90, 21), [], [1.5]]
+
+
+@pytest.mark.parametrize("X, params, width", [
+    (MATRIX, {}, 120),
+    (RAGGED, {"features": "tsfeatures", "freq": 4, "lags": 2, "demean": False}, None),
+    (pd.DataFrame(MATRIX[:, :60]), {"features": "catch24", "normalize": False, "threads": 1}, 60),
+])
+def test_transform_equals_extract(X, params, width):
+    extractor = tessaly_batch.FeatureExtractor(**params)
+    options = {k: v for k, v in params.items() if k != "features"}
+    names, table = tessaly_batch.extract(np.asarray(X) if isinstance(X, pd.DataFrame) else X,
+                                         params.get("features", "catch22"), **options)
+    assert_same_bits(extractor.fit_transform(X), table)
+    assert extractor.fit(X) is extractor
+    assert_same_bits(extractor.transform(X), table)
+    assert list(extractor.get_feature_names_out()) == names
+    assert getattr(extractor, "n_features_in_", None) == width
+    assert_same_bits(extractor.transform(MATRIX[:2, :50]), tessaly_batch.extract(MATRIX[:2, :50], **{
+        "features": params.get("features", "catch22"), **options})[1])  # any series length afterwards
+
+
+def test_pipeline_clone_and_parameters():
+    rng = np.random.default_rng(3)
+    X = np.vstack([rng.standard_normal((20, 100)), np.cumsum(rng.standard_normal((20, 100)), axis=1)])
+    y = np.repeat([0, 1], 20)
+    pipe = Pipeline([("features", tessaly_batch.FeatureExtractor()), ("impute", SimpleImputer()),
+                     ("scale", StandardScaler()), ("model", LogisticRegression())])
+    pipe.set_params(features__features="catch24", features__normalize=False)
+    assert pipe.get_params()["features__features"] == "catch24"
+    assert pipe.fit(X, y).score(X, y) == 1.0  # noise and random walks separate
+    assert list(pipe[:-1].get_feature_names_out()) == AVAILABLE["catch24"]
+    fitted = pipe.named_steps["features"]
+    fitted.set_params(features="tsfeatures")  # computes what fit named until fitted again
+    assert fitted.transform(X).shape == (40, 21) and len(fitted.get_feature_names_out()) == 21
+    copy = clone(fitted)
+    assert copy.get_params() == fitted.get_params()
+    with pytest.raises(NotFittedError):
+        copy.transform(X)
+    frame = copy.set_output(transform="pandas").fit_transform(pd.DataFrame(X, index=range(100, 140)))
+    assert list(frame.columns) == AVAILABLE["tsfeatures"] and list(frame.index) == list(range(100, 140))
+
+
+@pytest.mark.parametrize("params, X, error, message", [
+    ({"features": "catch23"}, MATRIX, ValueError, "unknown feature set 'catch23'"),
+    ({"normalize": 1}, MATRIX, TypeError, "normalize must be True, False or None, not int"),
+    ({"freq": 0}, MATRIX, ValueError, "freq must be at least 1, got 0"),
+    ({}, MATRIX[0], ValueError, "X must be two-dimensional .* for one series y pass \\[y\\]"),
+    ({}, [[1.0], ["x"]], TypeError, "series 1: must be real number, not str"),
+    ({}, "abc", TypeError, "X must be a two-dimensional array or a list of series, not str"),
+])
+def test_fit_checks_parameters_and_series(params, X, error, message):
+    with pytest.raises(error, match=message):
+        tessaly_batch.FeatureExtractor(**params).fit(X)
+
+
+def test_get_feature_names_out_checks_the_input_length():
+    extractor = tessaly_batch.FeatureExtractor().fit(MATRIX)
+    assert len(extractor.get_feature_names_out([f"t{k}" for k in range(120)])) == 20
+    with pytest.raises(ValueError, match="input_features should have length equal to number of features \\(120\\)"):
+        extractor.get_feature_names_out(["t0"])
+
+
+@estimator_checks.parametrize_with_checks([tessaly_batch.FeatureExtractor()])
+def test_scikit_learn_checks(estimator, check):
+    # The checks the estimator marks as not applying (its _xfail_checks) run as
+    # strict xfails: each must still fail.
+    check(estimator)
+
+
+# The feature-name and output checks scikit-learn does not yield by default.
+@pytest.mark.parametrize("name", [
+    "check_get_feature_names_out_error", "check_transformer_get_feature_names_out",
+    "check_transformer_get_feature_names_out_pandas", "check_set_output_transform",
+    "check_set_output_transform_pandas", "check_global_ouptut_transform_pandas",
+    pytest.param("check_n_features_in_after_fitting", marks=pytest.mark.xfail(reason="any series length")),
+    pytest.param("check_dataframe_column_names_consistency", marks=pytest.mark.xfail(reason="time points")),
+])
+def test_further_scikit_learn_checks(name):
+    getattr(estimator_checks, name)("FeatureExtractor", tessaly_batch.FeatureExtractor())
 
 
