@@ -48,6 +48,7 @@ def test_importing_the_package_imports_no_adapter_library():
     ("pandas", lambda: tessaly_batch.extract_frame, "python3-pandas"),
     ("pandas", lambda: tessaly_batch.cumulative_frame, "python3-pandas"),
     ("sklearn", lambda: tessaly_batch.FeatureExtractor, "python3-sklearn"),
+    ("dask", lambda: tessaly_batch.dask, "python3-dask"),
 ])
 def test_a_missing_library_is_named_with_its_debian_package(monkeypatch, library, get, package):
     for name in [m for m in sys.modules if m == library or m.startswith(library + ".")]:
@@ -315,3 +316,90 @@ def test_further_scikit_learn_checks(name):
     getattr(estimator_checks, name)("FeatureExtractor", tessaly_batch.FeatureExtractor())
 
 
+# --- Dask ------------------------------------------------------------------------------
+
+import dask  # noqa: E402
+import dask.dataframe as dd  # noqa: E402
+
+import tessaly_batch.dask  # noqa: E402
+
+
+def assert_same_frame(actual, expected):
+    assert actual.index.equals(expected.index) and list(actual.columns) == list(expected.columns)
+    assert_same_bits(actual.to_numpy(), expected.to_numpy())
+
+
+def counted_partitions(df, parts):
+    """A Dask DataFrame of df in parts partitions that counts how often each is made."""
+    loads = []
+
+    def load(i, rows):
+        loads.append(i)
+        return rows
+
+    chunks = np.array_split(np.arange(len(df)), parts)
+    ddf = dd.from_delayed([dask.delayed(load)(i, df.iloc[c]) for i, c in enumerate(chunks)], meta=df.iloc[:0])
+    return ddf, loads
+
+
+@pytest.mark.parametrize("column_sort", ["t", None])
+def test_dask_shuffles_by_id_lazily_and_computes_once(column_sort):
+    df = long_frame()
+    expected = tessaly_batch.extract_frame(df, "id", column_sort, "v", "catch24")
+    ddf, loads = counted_partitions(df, 4)
+    result = tessaly_batch.dask.extract_frame(ddf, "id", column_sort, "v", "catch24")
+    assert loads == [] and isinstance(result, dd.DataFrame)
+    assert list(result.columns) == AVAILABLE["catch24"] and result.index.name == "id"
+    computed = result.compute(scheduler="sync")
+    assert sorted(loads) == [0, 1, 2, 3]
+    assert_same_frame(computed.sort_index(), expected)
+
+
+def test_dask_uses_partitions_divided_by_id_as_they_are():
+    df = long_frame().sort_values(["id", "t"]).set_index("id")
+    ddf = dd.from_pandas(df, npartitions=3, sort=True)
+    result = tessaly_batch.dask.extract_frame(ddf, "id", None, "v", "tsfeatures", freq=2)
+    assert result.divisions == ddf.divisions
+    assert_same_frame(result.compute(scheduler="sync"),
+                      tessaly_batch.extract_frame(df.reset_index(), "id", "t", "v", "tsfeatures", freq=2))
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    (dict(column_id="nope", column_value="v"), ValueError, "column_id 'nope' is not a column of the frame"),
+    (dict(column_id="id", column_value=None), ValueError, "column_id and column_value are needed"),
+    (dict(column_id="id", column_value="v", progress=True), TypeError, "takes no progress"),
+    (dict(column_id="id", column_value="v", features="catch23"), ValueError, "unknown feature set 'catch23'"),
+])
+def test_dask_refuses_bad_input_before_computing(arguments, error, message):
+    ddf, loads = counted_partitions(long_frame(), 2)
+    with pytest.raises(error, match=message):
+        tessaly_batch.dask.extract_frame(ddf, **arguments)
+    assert loads == []
+    with pytest.raises(TypeError, match="ddf must be a Dask DataFrame, not DataFrame"):
+        tessaly_batch.dask.extract_frame(long_frame(), "id", None, "v")
+
+
+@pytest.fixture
+def cluster(monkeypatch):
+    """Two worker processes that import tessaly from where this process does; closed
+    after the test, and none of its processes left running."""
+    import distributed
+
+    monkeypatch.setenv("PYTHONPATH", child_env()["PYTHONPATH"])
+    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None,
+                                  silence_logs=40) as cluster, distributed.Client(cluster) as client:
+        pids = set(client.run(os.getpid).values())
+        yield client
+    for pid in pids:
+        with pytest.raises(ProcessLookupError):
+            os.kill(pid, 0)
+
+
+@pytest.mark.skipif(SANITIZED, reason="children lack the sanitizer runtime")
+@pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
+def test_dask_on_a_cluster_of_two_processes_equals_local(cluster):
+    df = long_frame()
+    ddf = dd.from_pandas(df, npartitions=3)
+    result = tessaly_batch.dask.extract_frame(ddf, "id", "t", "v", "catch22").compute()
+    assert len(cluster.run(os.getpid)) == 2
+    assert_same_frame(result.sort_index(), tessaly_batch.extract_frame(df, "id", "t", "v", "catch22"))
