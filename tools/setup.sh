@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages tessaly needs (only those missing), then builds and
 # installs tessaly into a virtual environment at .venv that sees the system's
-# numpy, pytest and hypothesis. Sourced by demo.sh and test.sh.
+# numpy, pytest, hypothesis and the libraries of the adapters, the progress bar and
+# the plots. Sourced by demo.sh and test.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(g++ pkg-config meson ninja-build python3-dev python3-venv python3-pip python3-mesonpy
-          python3-numpy python3-pytest python3-hypothesis libgsl-dev libtbb-dev libfftw3-dev
-          libgtest-dev)
+          python3-numpy python3-pytest python3-hypothesis libgsl-dev libtbb-dev libgtest-dev
+          python3-pandas python3-sklearn python3-dask python3-distributed python3-tqdm
+          python3-matplotlib)
 
 missing=()
 for p in "${packages[@]}"; do
