@@ -23,6 +23,8 @@ import numpy as np
 
 import tessaly_batch
 
+from . import plots
+
 PROG = "tessaly"
 USAGE_ERROR = 2
 FAILURE = 1
@@ -336,104 +338,6 @@ def write_csv(path, header, rows):
             out.close()
 
 
-def _load_pyplot():
-    try:
-        import matplotlib
-    except ImportError:
-        raise UserError("--plot needs matplotlib (Debian package python3-matplotlib)") from None
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-
-    return plt
-
-
-def column_zscores(values):
-    """Each column scaled over the series by a robust z-score, (x - median) / (1.4826
-    MAD), so that a few extreme series do not flatten the rest; a column whose MAD is
-    0 is scaled by its standard deviation, a constant column is 0. NaN and infinities
-    are left out and stay NaN."""
-    finite = np.where(np.isfinite(values), values, np.nan)
-    z = np.full(finite.shape, np.nan)
-    for j in range(finite.shape[1]):
-        column = finite[:, j]
-        seen = column[~np.isnan(column)]
-        if seen.size == 0:
-            continue
-        centre = np.median(seen)
-        scale = 1.4826 * np.median(np.abs(seen - centre))
-        if not scale > 0:
-            scale = np.std(seen, ddof=1) if seen.size > 1 else 0.0
-        z[:, j] = (column - centre) / scale if scale > 0 else np.where(np.isnan(column), np.nan, 0.0)
-    return z
-
-
-def plot_heatmap(plt, path, collection, names, values, title):
-    """Series by features, each feature z-scored over the series, rows grouped by label."""
-    rows = list(range(len(collection.ids)))
-    groups = []  # (label, first row, end row) in the plotted order
-    if collection.labels is not None:
-        first = {}
-        for label in collection.labels:
-            first.setdefault(label, len(first))
-        rows.sort(key=lambda i: first[collection.labels[i]])
-        start = 0
-        for label in first:
-            end = start + sum(1 for x in collection.labels if x == label)
-            groups.append((label or "(none)", start, end))
-            start = end
-    z = column_zscores(values[rows])
-    n_rows, n_cols = z.shape
-    fig, ax = plt.subplots(figsize=(min(3.0 + 0.3 * n_cols, 30.0), min(3.0 + 0.04 * n_rows, 12.0)))
-    cmap = plt.get_cmap("RdBu_r").copy()
-    cmap.set_bad("0.8")
-    image = ax.imshow(np.ma.masked_invalid(z), aspect="auto", cmap=cmap, vmin=-3, vmax=3,
-                      interpolation="nearest")
-    if n_cols <= 100:
-        ax.set_xticks(range(n_cols))
-        ax.set_xticklabels(names, rotation=90, fontsize=7)
-    else:
-        ax.set_xlabel(f"{n_cols} features")
-    if groups:
-        ax.set_yticks([(a + b - 1) / 2 for _, a, b in groups])
-        ax.set_yticklabels([label for label, _, _ in groups], fontsize=9)
-        for _, _, end in groups[:-1]:
-            ax.axhline(end - 0.5, color="black", linewidth=1.0)
-        ax.set_ylabel(collection.label_name)
-    elif n_rows <= 60:
-        ax.set_yticks(range(n_rows))
-        ax.set_yticklabels([collection.ids[i] for i in rows], fontsize=7)
-    else:
-        ax.set_ylabel(f"{n_rows} series")
-    ax.set_title(title, fontsize=10)
-    fig.colorbar(image, ax=ax, label="robust z-score over the series (gray: NaN)", shrink=0.8, pad=0.01)
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
-
-
-def plot_trajectories(plt, path, column, y, names, values, chosen, title):
-    """The series, then each chosen feature, over the number of values seen."""
-    x = np.arange(1, len(y) + 1)
-    n_cols = min(4, len(chosen))
-    n_rows = -(-len(chosen) // n_cols)
-    fig = plt.figure(figsize=(3.2 * n_cols + 1.0, 2.2 * (n_rows + 1) + 0.6))
-    grid = fig.add_gridspec(n_rows + 1, n_cols)
-    top = fig.add_subplot(grid[0, :])
-    top.plot(x, y, color="black", linewidth=0.8)
-    top.set_title(f"{title}: {column}", fontsize=10)
-    top.set_xlim(1, max(len(y), 2))
-    for k, name in enumerate(chosen):
-        ax = fig.add_subplot(grid[1 + k // n_cols, k % n_cols], sharex=top)
-        ax.plot(x, values[:, names.index(name)], linewidth=0.9)
-        ax.set_title(name, fontsize=7)
-        ax.tick_params(labelsize=7)
-        if k // n_cols == n_rows - 1:
-            ax.set_xlabel("values seen", fontsize=8)
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
-
-
 # ---------------------------------------------------------------------------
 # Commands
 
@@ -446,7 +350,7 @@ def command_extract(args):
     _check_output(args.output)
     if args.plot:
         _check_output(args.plot)
-        plt = _load_pyplot()
+        plt = _pyplot()
     options = {**_options(args), "threads": args.threads}
     check_features(args.features, options)
     long = args.long or args.value is not None or args.sort is not None
@@ -463,7 +367,7 @@ def command_extract(args):
     write_csv(args.output, [data.id_name] + label + names, rows)
     _say(args, f"{args.output}: {len(data.ids)} series x {len(names)} features")
     if args.plot:
-        plot_heatmap(plt, args.plot, data, names, values, f"{_display(args.input)}: {args.features}")
+        plots.heatmap(plt, args.plot, data, names, values, f"{_display(args.input)}: {args.features}")
         _say(args, f"{args.plot}: the features by series")
     return 0
 
@@ -474,7 +378,7 @@ def command_cumulative(args):
         raise UserError("--plot-features needs --plot FILE.png")
     if args.plot:
         _check_output(args.plot)
-        plt = _load_pyplot()
+        plt = _pyplot()
     if args.threads is not None:
         os.environ["TESSALY_NUM_THREADS"] = str(args.threads)  # the pool is made on first use
     column, y = read_column(args.input, args.column)
@@ -493,7 +397,7 @@ def command_cumulative(args):
     write_csv(args.output, header, rows)
     _say(args, f"{args.output}: {len(y)} prefixes x {len(names)} features")
     if args.plot:
-        plot_trajectories(plt, args.plot, column, y, names, values, chosen, _display(args.input))
+        plots.trajectories(plt, args.plot, column, y, names, values, chosen, _display(args.input))
         _say(args, f"{args.plot}: {len(chosen)} features over the prefixes")
     return 0
 
@@ -517,6 +421,13 @@ def command_list(args):
             lines += tessaly_batch.extract([[0.0]], request)[0]
     print("\n".join(lines))
     return 0
+
+
+def _pyplot():
+    try:
+        return plots.pyplot()
+    except ImportError:
+        raise UserError("--plot needs matplotlib (Debian package python3-matplotlib)") from None
 
 
 def _display(path):

@@ -163,19 +163,25 @@ FILES = {
     (["extract", "header_only.csv", "--long", "--id", "id"], "header_only.csv: empty input (a header but no data)"),
     (["extract", "text_value.csv", "--long", "--id", "id", "--value", "value"],
      "text_value.csv, line 4: 'many' in column 'value' is not a number"),
-    (["extract", "text_value.csv", "--long", "--id", "ID"], "text_value.csv: no column 'ID' for --id (columns: id, t, value)"),
+    (["extract", "text_value.csv"],  # long data read as wide
+     "text_value.csv, line 2: 'a' in column 'id' is not a number (one series per row is read; for one row"),
+    (["extract", "text_value.csv", "--long", "--id", "ID"],
+     "text_value.csv: no column 'ID' for --id (columns: id, t, value)"),
     (["extract", "short_row.csv", "--long", "--id", "id"], "short_row.csv, line 3: 2 fields, the header has 3"),
     (["extract", "twice.csv", "--long", "--id", "id", "--sort", "t"],
      "twice.csv, lines 2 and 4: id 'a' has two values at t = 0"),
     (["extract", "labels.csv", "--long", "--id", "id", "--label", "kind"],
      "labels.csv, line 3: id 'a' has label 'y' here and 'x' on line 2"),
-    (["extract", "text_value.csv", "--wide", "--sort", "t"], "--value and --sort belong to the long layout, not --wide"),
-    (["extract", "good.csv", "--features", "catch22,NoSuchFeature"], "NoSuchFeature"),
+    (["extract", "text_value.csv", "--wide", "--sort", "t"],
+     "--value and --sort belong to the long layout, not --wide"),
+    (["extract", "good.csv", "--features", "catch22,NoSuchFeature"], "unknown feature 'NoSuchFeature'"),
     (["extract", "good.csv", "-o", "nowhere/f.csv"], "nowhere/f.csv: no such directory"),
     (["cumulative", "twice.csv", "--column", "volume"], "twice.csv: no column 'volume' for --column"),
-    (["cumulative", "twice.csv", "--features", "hctsa"], "cumulative tables exist for catch22, catch24, tsfeatures, combined; not for hctsa"),
+    (["cumulative", "twice.csv", "--features", "hctsa"],
+     "cumulative tables exist for catch22, catch24, tsfeatures, combined; not for hctsa"),
     (["cumulative", "twice.csv", "--plot-features", "CO_f1ecac"], "--plot-features needs --plot FILE.png"),
-    (["cumulative", "twice.csv", "--plot", "p.png", "--plot-features", "CO_f1ecac,nope"], "--plot-features: nope not in the table"),
+    (["cumulative", "twice.csv", "--plot", "p.png", "--plot-features", "CO_f1ecac,nope"],
+     "--plot-features: nope not in the table"),
     (["list", "--features", "catch22,nope"], "no feature set or feature named nope"),
 ])
 def test_user_mistakes_are_one_line_with_status_2(tmp_path, capsys, monkeypatch, args, message):
@@ -250,3 +256,20 @@ def test_python_m(tmp_path):
     result = python_m("extract", "bad.csv")
     assert result.returncode == 2 and result.stderr == "tessaly: error: bad.csv: not UTF-8 text\n"
     assert python_m("extract", "bad.csv", "--threads", "0").returncode == 2
+
+
+def test_heat_map_scaling():
+    """Robust per-feature scaling: an extreme series leaves the others their contrast;
+    constant, single-valued and non-finite columns give 0 or NaN without a warning."""
+    from tessaly_batch.plots import column_zscores
+
+    inf, nan = float("inf"), float("nan")
+    values = np.array([[1.0, 5.0, nan, 7.0, inf],
+                       [2.0, 5.0, 1.0, nan, nan],
+                       [3.0, 5.0, 2.0, nan, inf],
+                       [1000.0, 5.0, 2.0, nan, nan]])
+    z = column_zscores(values)
+    assert np.allclose(z[:, 0][:3], np.array([-1.5, -0.5, 0.5]) / 1.4826) and z[3, 0] > 600
+    assert np.array_equal(z[:, 1], np.zeros(4))
+    assert np.isnan(z[0, 2]) and np.allclose(z[1:, 2], [-1.0, 0.0, 0.0] / np.std([1.0, 2.0, 2.0], ddof=1))
+    assert z[0, 3] == 0.0 and np.isnan(z[1:, 3]).all() and np.isnan(z[:, 4]).all()
