@@ -25,7 +25,7 @@ cat <<TEXT
 
 Done. In $out:
   labelled_features.csv    catch22 features of 150 series (noise, walk, ar1, periodic, logistic)
-  labelled_features.png    the features, z-scored, by series grouped by kind
+  labelled_features.png    the features (robust z-scores) by series, grouped by kind
   sunspots_cumulative.csv  catch22 features of every prefix of the yearly sunspot numbers
   sunspots_cumulative.png  eight of them as the years arrive
   nile_cumulative.csv/png  the same for the Nile's yearly flow
