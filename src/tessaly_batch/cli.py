@@ -254,7 +254,7 @@ def check_features(features, options):
     for request in _requests(features):
         try:
             tessaly_batch.extract([[0.0]], request, **options)
-        except ValueError as e:  # the position in the call means nothing here
+        except (ValueError, NotImplementedError) as e:  # the position in the call means nothing here
             raise UserError(str(e).split(": ", 1)[-1] if str(e).startswith("features[") else str(e)) from None
 
 
@@ -269,7 +269,7 @@ def extract_table(series, features, options, show_progress):
             progress = (lambda done, total, offset=offset: report(offset + done)) if report else False
             try:
                 got, values = tessaly_batch.extract(series, request, progress=progress, **options)
-            except ValueError as e:
+            except (ValueError, NotImplementedError) as e:
                 raise UserError(str(e)) from None
             names += got
             blocks.append(values)
@@ -418,6 +418,7 @@ def command_list(args):
         elif request in sets:
             lines += sets[request]
         else:
+            check_features(request, {})
             lines += tessaly_batch.extract([[0.0]], request)[0]
     print("\n".join(lines))
     return 0
