@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages tessaly needs (only those missing), then builds and
-# installs tessaly into a virtual environment at .venv that sees the system's
-# numpy, pytest, hypothesis and the libraries of the adapters, the progress bar and
-# the plots. Sourced by demo.sh and test.sh.
+# Installs the Debian packages tessaly needs (only those missing; pandas,
+# scikit-learn and Dask for the adapters of tessaly_batch, tqdm for its progress bar,
+# matplotlib for the pictures of its command line), then builds and installs tessaly
+# into a virtual environment at .venv that sees the system's packages. Sourced by
+# demo.sh and test.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

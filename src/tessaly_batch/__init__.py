@@ -9,7 +9,12 @@ bit-identical to the same feature in tessaly's single-series aggregate with the
 same options, whatever the number of threads. The series are evaluated on
 tessaly's worker pool without the interpreter lock (other Python threads run
 meanwhile); Ctrl-C stops a running batch.
+
+Adapters, each importing its library only when first used:
+``extract_frame`` and ``cumulative_frame`` (pandas), ``FeatureExtractor``
+(scikit-learn) and ``tessaly_batch.dask.extract_frame`` (Dask).
 """
+import importlib
 import operator
 import sys
 
@@ -19,6 +24,22 @@ from . import _engine
 from ._engine import InternalFailure
 
 __all__ = ["extract", "feature_sets", "InternalFailure"]
+
+# Names served by an adapter module, imported on first access so that importing
+# tessaly_batch never imports pandas, scikit-learn or Dask.
+_ADAPTERS = {"extract_frame": "frame", "cumulative_frame": "frame", "FeatureExtractor": "sklearn"}
+
+
+def __getattr__(name):
+    if name in _ADAPTERS:
+        return getattr(importlib.import_module(f".{_ADAPTERS[name]}", __name__), name)
+    if name == "dask":
+        return importlib.import_module(".dask", __name__)
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
+
+def __dir__():
+    return sorted([*globals(), *_ADAPTERS, "dask"])
 
 
 def feature_sets():
