@@ -1,7 +1,9 @@
 #include "tsfeatures/hurst.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "helpers/linear_fit.h"
@@ -10,6 +12,98 @@
 namespace tessaly {
 
 namespace {
+
+// The range of dev[k] = s[k] - (k + 1) * mean over a prefix is the largest minus the
+// smallest of those values, whichever k they come from, so blocks of k that cannot
+// hold a new extreme may be skipped. Each block of kBlock values keeps its chord
+// slope r and the extremes of s[k] - (k + 1) * r; since
+//   s[k] - (k + 1) * mean = (s[k] - (k + 1) * r) + (k + 1) * (r - mean),
+// the block's deviations lie within those extremes plus the smaller and larger of
+// (k + 1) * (r - mean) at its two ends. The bounds are widened by a margin far above
+// the rounding of every term (the values are finite whenever the prefix variance is,
+// every element being below 1e154 in magnitude), and only the blocks whose widened
+// bounds reach beyond the extremes found so far are scanned, with the arithmetic of
+// the plain scan. The extremes, and so the range, are those of the plain scan; the
+// previous prefix's extremes are a good first guess, so few blocks are scanned.
+constexpr std::size_t kBlock = 32;
+constexpr double kMarginScale = 1e-14;   // about 90 units in the last place
+constexpr double kMarginFloor = 1e-300;  // beyond the absolute rounding of subnormals
+
+struct Extremes {
+  double hi;
+  double lo;
+  std::size_t at_hi;
+  std::size_t at_lo;
+};
+
+class DeviationRange {
+ public:
+  explicit DeviationRange(std::span<const double> s) : s_(s) { blocks_.reserve(s.size() / kBlock); }
+
+  // max(dev) - min(dev) over k < g.
+  double range(std::size_t g, double mean) {
+    while ((blocks_.size() + 1) * kBlock <= g) add_block();
+    const std::size_t full = g / kBlock;
+    Extremes e{dev(last_.at_hi, mean), dev(last_.at_lo, mean), last_.at_hi, last_.at_lo};
+    scan(e, full * kBlock, g, mean);
+    const double abs_mean = std::fabs(mean);
+    const double margin =
+        kMarginScale * (3.0 * static_cast<double>(g) * (max_abs_r_ + abs_mean) + 2.0 * max_abs_s_) + kMarginFloor;
+    for (std::size_t j = 0; j < full; ++j) {
+      const Block& b = blocks_[j];
+      const double gap = b.r - mean;
+      const double first = static_cast<double>(j * kBlock + 1) * gap;
+      const double last = static_cast<double>(j * kBlock + kBlock) * gap;
+      if (b.hi + std::max(first, last) + margin > e.hi || b.lo + std::min(first, last) - margin < e.lo)
+        scan(e, j * kBlock, j * kBlock + kBlock, mean);
+    }
+    last_ = e;
+    return e.hi - e.lo;
+  }
+
+ private:
+  struct Block {
+    double r;   // chord slope
+    double hi;  // extremes of s[k] - (k + 1) * r
+    double lo;
+  };
+
+  double dev(std::size_t k, double mean) const { return s_[k] - static_cast<double>(k + 1) * mean; }
+
+  void scan(Extremes& e, std::size_t begin, std::size_t end, double mean) const {
+    for (std::size_t k = begin; k < end; ++k) {
+      const double d = dev(k, mean);
+      if (d > e.hi) {
+        e.hi = d;
+        e.at_hi = k;
+      }
+      if (d < e.lo) {
+        e.lo = d;
+        e.at_lo = k;
+      }
+    }
+  }
+
+  void add_block() {
+    const std::size_t a = blocks_.size() * kBlock;
+    Block b{(s_[a + kBlock - 1] - s_[a]) / static_cast<double>(kBlock - 1), 0.0, 0.0};
+    b.hi = b.lo = dev(a, b.r);
+    for (std::size_t k = a; k < a + kBlock; ++k) {
+      const double d = dev(k, b.r);
+      b.hi = std::max(b.hi, d);
+      b.lo = std::min(b.lo, d);
+      max_abs_s_ = std::max(max_abs_s_, std::fabs(s_[k]));
+    }
+    max_abs_r_ = std::max(max_abs_r_, std::fabs(b.r));
+    blocks_.push_back(b);
+  }
+
+  std::span<const double> s_;
+  std::vector<Block> blocks_;
+  double max_abs_s_ = 0.0;
+  double max_abs_r_ = 0.0;
+  Extremes last_{0.0, 0.0, 0, 0};
+};
 
 double rescaled_range_exponent(std::span<const double> y) {
   const std::size_t n = y.size();
@@ -22,6 +116,7 @@ double rescaled_range_exponent(std::span<const double> y) {
     run += y[k];
     s[k] = run;
   }
+  DeviationRange deviations(s);
 
   std::vector<double> log_g;
   std::vector<double> log_rs;
@@ -40,17 +135,10 @@ double rescaled_range_exponent(std::span<const double> y) {
     const double gd = static_cast<double>(g);
     const double mean_of_prefix = lin / gd;
     const double var = sq / gd - mean_of_prefix * mean_of_prefix;
-    if (var <= 0.0) continue;
+    // A NaN or infinite variance makes R/S NaN or 0, which is never kept.
+    if (!(var > 0.0 && var < std::numeric_limits<double>::infinity())) continue;
 
-    const double mean = s[g - 1] / gd;
-    double dmax = s[0] - 1.0 * mean;
-    double dmin = dmax;
-    for (std::size_t k = 1; k < g; ++k) {
-      const double dev = s[k] - static_cast<double>(k + 1) * mean;
-      if (dev > dmax) dmax = dev;
-      if (dev < dmin) dmin = dev;
-    }
-    const double rs = (dmax - dmin) / std::sqrt(var);
+    const double rs = deviations.range(g, s[g - 1] / gd) / std::sqrt(var);
     if (rs > 0.0) {
       log_g.push_back(std::log(gd));
       log_rs.push_back(std::log(rs));

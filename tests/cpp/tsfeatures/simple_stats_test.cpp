@@ -6,10 +6,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/linear_fit.h"
 #include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/crossing_points.h"
 #include "tsfeatures/flat_spots.h"
 #include "tsfeatures/hurst.h"
@@ -211,15 +213,40 @@ TEST(TsHurst, Cases) {
   EXPECT_NEAR(0.8547556456757274, hurst_of(std::vector<double>{0, 1, 0}), 1e-14);
 }
 
+// The range search skips blocks of the prefix by bounds; these series make the
+// extremes move between blocks, tie, sit at block edges and stretch the magnitudes.
 TEST(TsHurst, MatchesPrefixByPrefixReference) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> noise(0.0, 1.0);
-  for (std::size_t n : {3u, 17u, 64u, 251u}) {
-    std::vector<double> y(n);
-    double walk = 0.0;
-    for (auto& v : y) v = (walk += noise(rng)) * 1e3;
-    SCOPED_TRACE(n);
-    EXPECT_EQ(hurst_reference(y), hurst_of(y));
+  std::vector<std::pair<std::string, std::vector<double>>> series;
+  for (std::size_t n : {3u, 17u, 31u, 32u, 33u, 64u, 65u, 251u, 1000u, 2100u}) {
+    std::vector<double> walk(n), white(n), ties(n), steps(n);
+    double w = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      walk[i] = (w += noise(rng)) * 1e3;
+      white[i] = noise(rng);
+      ties[i] = static_cast<double>(rng() % 3) - 1.0;  // many equal deviations
+      steps[i] = static_cast<double>((i / 40) % 2);    // plateaus
+    }
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("walk" + at, walk);
+    series.emplace_back("white" + at, white);
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("steps" + at, steps);
+    series.emplace_back("tiny" + at, scaled(white, 1e-300));
+    series.emplace_back("huge" + at, scaled(walk, 1e150));
+    series.emplace_back("overflowing squares" + at, scaled(white, 1e160));
+    series.emplace_back("offset" + at, scaled(white, 1.0, 1e8));
+    series.emplace_back("ramp" + at, ramp(static_cast<int>(n)));
+    std::vector<double> late(n, 2.5);
+    late[n - 1] = -1.0;
+    series.emplace_back("constant, then one change" + at, late);
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
+    const double expected = hurst_reference(y);
+    const double got = hurst_of(y);
+    EXPECT_TRUE(same_bits(expected, got)) << expected << " vs " << got;
   }
 }
 
