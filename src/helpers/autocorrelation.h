@@ -19,6 +19,24 @@ double autocorr_lag2_fft(std::span<const double> y);
 // Pearson correlation of y with itself shifted by lag.
 double lagged_correlation(std::span<const double> y, std::uint64_t lag);
 
+// lagged_correlation(y, lag) for many lags of one series, to the bit: the head means
+// come from prefix sums (the same left-to-right additions), the three centred sums
+// of a lag share one pass, and up to eight lags advance side by side.
+class LaggedCorrelations {
+ public:
+  explicit LaggedCorrelations(std::span<const double> y);
+  // out[j] = lagged_correlation(y, first + j).
+  void evaluate(std::uint64_t first, std::span<double> out) const;
+
+ private:
+  template <std::size_t Pairs>
+  void pairs(std::size_t first, double* out) const;
+  double one(std::size_t lag) const;
+
+  std::span<const double> y_;
+  std::vector<double> prefix_;  // prefix_[k] = sum(y[0 .. k)); empty when y holds NaN or infinity
+};
+
 // First k with c[k] <= 0 (or NaN), bounded by min(m, c.size()).
 std::size_t first_zero_crossing(std::span<const double> c, std::size_t m);
 

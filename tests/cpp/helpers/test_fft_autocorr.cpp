@@ -5,11 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/autocorrelation.h"
 #include "helpers/fft.h"
 #include "support/bits.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -224,6 +227,48 @@ TEST(LaggedCorrelation, Table) {
       EXPECT_TRUE(std::isnan(r)) << r;
     } else {
       EXPECT_NEAR(c.expected, r, 1e-15);
+    }
+  }
+}
+
+// The batched lags against lagged_correlation itself, lag by lag: every lag up to
+// beyond the end, batches starting anywhere, on series that exercise the tails of
+// each batch, ties, cancelling sums, overflow and the plain route for NaN and
+// infinity.
+TEST(LaggedCorrelations, EqualLaggedCorrelationBitForBit) {
+  std::vector<std::pair<std::string, Reals>> series;
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 9u, 10u, 17u, 40u, 81u, 1000u}) {
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("noise" + at, mt_uniform(n, n + 1));
+    series.emplace_back("walk" + at, mt_walk(n, n + 2));
+    Reals ties(n), offset(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      ties[i] = static_cast<double>((i * 7) % 3);
+      offset[i] = 1e9 + static_cast<double>(i % 4) * 1e-7;
+    }
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("offset" + at, offset);
+    series.emplace_back("constant" + at, Reals(n, 3.5));
+    series.emplace_back("overflowing" + at, scaled(mt_uniform(n, n + 3), 1.7e308));
+    series.emplace_back("tiny" + at, scaled(mt_uniform(n, n + 4), 1e-310));
+    if (n > 2) {
+      Reals holes = mt_uniform(n, n + 5);
+      holes[n / 2] = nan;
+      series.emplace_back("NaN" + at, holes);
+      holes[n / 2] = std::numeric_limits<double>::infinity();
+      series.emplace_back("infinity" + at, holes);
+    }
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
+    const LaggedCorrelations batch(y);
+    for (std::uint64_t first : {0u, 1u, 3u}) {
+      Reals got(y.size() + 3);
+      batch.evaluate(first, got);
+      for (std::size_t j = 0; j < got.size(); ++j) {
+        const double want = lagged_correlation(y, first + j);
+        ASSERT_TRUE(same_bits(want, got[j])) << "lag " << first + j << ": " << want << " vs " << got[j];
+      }
     }
   }
 }
