@@ -45,7 +45,8 @@ Summaries summarise(const Series& y) {
 
   const std::size_t nfft = next_pow2(width);
   std::vector<double> power(nfft, 0.0);
-  const std::vector<Complex> tw = fft_twiddles(nfft);
+  std::vector<Complex> storage;
+  const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
   std::vector<Complex> f(nfft);
   for (std::uint64_t i = 0; i < segments; ++i) {
     const std::size_t offset = static_cast<std::size_t>(

@@ -35,7 +35,8 @@ std::vector<Complex> normalised_spectrum_product(std::span<const double> y) {
   const std::size_t nfft = 2 * next_pow2(n);
   std::vector<Complex> f(nfft);
   for (std::size_t k = 0; k < n; ++k) f[k] = {y[k] - mu, 0.0};
-  const std::vector<Complex> tw = fft_twiddles(nfft);
+  std::vector<Complex> storage;
+  const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
   fft_with_half_table(f, tw);
   const std::vector<Complex> g = f;
   for (std::size_t k = 0; k < nfft; ++k) f[k] = f[k] * conj(g[k]);

@@ -1,6 +1,9 @@
 #include "helpers/fft.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 namespace tessaly {
@@ -23,6 +26,22 @@ std::vector<Complex> fft_twiddles(std::size_t n) {
     tw[j] = {std::cos(theta), std::sin(theta)};
   }
   return tw;
+}
+
+std::span<const Complex> shared_fft_twiddles(std::size_t n, std::vector<Complex>& storage) {
+  constexpr unsigned kLargestLog2 = 16;
+  if (n > (std::size_t{1} << kLargestLog2) || !std::has_single_bit(n)) {
+    storage = fft_twiddles(n);
+    return storage;
+  }
+  struct Entry {
+    std::once_flag once;
+    std::vector<Complex> table;
+  };
+  static std::array<Entry, kLargestLog2 + 1> tables;  // by log2(n)
+  Entry& e = tables[static_cast<std::size_t>(std::countr_zero(n))];
+  std::call_once(e.once, [&] { e.table = fft_twiddles(n); });
+  return e.table;
 }
 
 namespace {

@@ -38,6 +38,10 @@ void fft(std::span<Complex> a, std::span<const Complex> tw);
 // twiddles(n)[2 * j], and fft_with_half_table(a, fft_twiddles(n)) equals
 // fft(a, twiddles(n)) to the bit at half the trigonometric cost.
 std::vector<Complex> fft_twiddles(std::size_t n);
+// fft_twiddles(n) for a power of two n: a table made once per length and kept for
+// the process when n is at most 2^16, else made into `storage`. The table depends
+// on n alone, so every caller reads the same values.
+std::span<const Complex> shared_fft_twiddles(std::size_t n, std::vector<Complex>& storage);
 void fft_with_half_table(std::span<Complex> a, std::span<const Complex> half_tw);
 
 }  // namespace tessaly

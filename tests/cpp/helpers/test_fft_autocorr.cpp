@@ -340,3 +340,19 @@ TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
     }
   }
 }
+
+TEST(FftTwiddles, SharedTablesEqualFreshOnes) {
+  for (std::size_t n = 1; n <= (1u << 17); n *= 2) {
+    SCOPED_TRACE(n);
+    std::vector<tessaly::Complex> storage;
+    const auto shared = tessaly::shared_fft_twiddles(n, storage);
+    const auto fresh = tessaly::fft_twiddles(n);
+    ASSERT_EQ(fresh.size(), shared.size());
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+      ASSERT_TRUE(same_bits(fresh[j].re, shared[j].re) && same_bits(fresh[j].im, shared[j].im));
+    std::vector<tessaly::Complex> again;
+    if (n <= (1u << 16)) {
+      EXPECT_EQ(shared.data(), tessaly::shared_fft_twiddles(n, again).data()) << "kept";
+    }
+  }
+}
