@@ -7,57 +7,73 @@
 
 #include "helpers/fluctuation.h"
 #include "helpers/internal_error.h"
-#include "helpers/linear_fit.h"
+#include "helpers/lanes.h"
 #include "helpers/numeric.h"
 
 namespace tessaly {
+namespace fluct_detail {
 
-namespace {
-
-// A failed fit (all abscissae equal) counts as the zero line.
-LineFit fit_or_zero(std::span<const double> x, std::span<const double> y) {
-  const Expected<LineFit> fit = linear_fit(x, y);
-  return fit.ok() ? fit.value() : LineFit{0.0, 0.0};
-}
-
-// Fluctuation of the cumulative sum c at window size tau: the residuals of the
-// straight line through each whole window, their squares (dfa) or squared ranges
-// (rsrangefit) summed window by window. e holds at least tau residuals.
-double fluctuation(std::span<const double> c, std::span<const double> x, std::size_t tau, FluctMethod method,
-                   std::span<double> e) {
+// Each window is fitted as linear_fit fits it: the sums of x and x^2 are the same
+// for every window and are formed once; the sums of x * c and c, then the residuals
+// and their sum or extremes, follow the scalar order of each window, two windows to
+// a vector (an odd last window fills both lanes and keeps one).
+double fluctuation(std::span<const double> c, std::size_t tau, FluctMethod method) {
   const std::size_t segments = c.size() / tau;
-  const std::span<const double> xs = x.first(tau);
+  std::vector<double> xs(tau);
+  for (std::size_t q = 0; q < tau; ++q) xs[q] = static_cast<double>(q + 1);
+  const double count = static_cast<double>(tau);
+  double sx = -0.0, sxx = -0.0;
+  for (const double v : xs) sx += v;
+  for (const double v : xs) sxx += v * v;
+  const double det = sxx * count - sx * sx;  // 0 only when the fit fails: then the zero line
+
   double f = 0.0;
-  for (std::size_t s = 0; s < segments; ++s) {
-    const std::span<const double> cs = c.subspan(s * tau, tau);
-    const LineFit line = fit_or_zero(xs, cs);
-    bool any_nan = false;
+  for (std::size_t s = 0; s < segments; s += 2) {
+    const double* c0 = c.data() + s * tau;
+    const double* c1 = s + 1 < segments ? c0 + tau : c0;
+    Lanes sxy = both_lanes(-0.0), sy = both_lanes(-0.0);
     for (std::size_t q = 0; q < tau; ++q) {
-      e[q] = cs[q] - (xs[q] * line.slope + line.intercept);
-      any_nan = any_nan || std::isnan(e[q]);
+      const Lanes v{c0[q], c1[q]};
+      sxy += both_lanes(xs[q]) * v;
+      sy += v;
     }
+    Lanes slope = both_lanes(0.0), intercept = both_lanes(0.0);
+    if (det != 0.0) {
+      slope = (both_lanes(count) * sxy - both_lanes(sx) * sy) / both_lanes(det);
+      intercept = (both_lanes(sxx) * sy - both_lanes(sx) * sxy) / both_lanes(det);
+    }
+    Lanes part;
     if (method == FluctMethod::Dfa) {
-      double ss = -0.0;
-      for (std::size_t q = 0; q < tau; ++q) ss += e[q] * e[q];
-      f += ss;
-    } else {
-      double range = kNaN;
-      if (!any_nan) {
-        double hi_e = e[0];
-        double lo_e = e[0];
-        for (std::size_t q = 1; q < tau; ++q) {
-          if (e[q] > hi_e) hi_e = e[q];
-          if (e[q] < lo_e) lo_e = e[q];
-        }
-        range = hi_e - lo_e;
+      Lanes ss = both_lanes(-0.0);
+      for (std::size_t q = 0; q < tau; ++q) {
+        const Lanes e = Lanes{c0[q], c1[q]} - (both_lanes(xs[q]) * slope + intercept);
+        ss += e * e;
       }
-      f += range * range;
+      part = ss;
+    } else {
+      Lanes hi = Lanes{c0[0], c1[0]} - (both_lanes(xs[0]) * slope + intercept);
+      Lanes lo = hi;
+      LaneMask nan = hi != hi;
+      for (std::size_t q = 1; q < tau; ++q) {
+        const Lanes e = Lanes{c0[q], c1[q]} - (both_lanes(xs[q]) * slope + intercept);
+        hi = e > hi ? e : hi;
+        lo = e < lo ? e : lo;
+        nan |= e != e;
+      }
+      const Lanes range = nan ? both_lanes(kNaN) : hi - lo;
+      part = range * range;
     }
+    f += part[0];
+    if (s + 1 < segments) f += part[1];
   }
   // No whole segment gives 0/0.
   if (method == FluctMethod::Dfa) return std::sqrt(f / static_cast<double>(segments * tau));
   return std::sqrt(f / static_cast<double>(segments));
 }
+
+}  // namespace fluct_detail
+
+namespace {
 
 double break_position(const Series& y, const FluctAnalParams& p) {
   check(p.lag > 0, "sc_fluctanal: lag must be positive");
@@ -78,19 +94,11 @@ double break_position(const Series& y, const FluctAnalParams& p) {
   c[0] = w[0];
   for (std::size_t j = 1; j < m; ++j) c[j] = c[j - 1] + w[j * lag];
 
-  // Abscissae 1 ... max(t).
-  std::size_t max_size = 0;
-  for (const std::uint64_t tau : t)
-    if (tau > max_size) max_size = tau;
-  std::vector<double> x(max_size);
-  for (std::size_t q = 0; q < max_size; ++q) x[q] = static_cast<double>(q + 1);
-
-  std::vector<double> e(max_size);
   std::vector<double> u(nT);
   std::vector<double> v(nT);
   for (std::size_t k = 0; k < nT; ++k) {
     u[k] = std::log(static_cast<double>(t[k]));
-    v[k] = std::log(fluctuation(c, x, t[k], p.method, e));
+    v[k] = std::log(fluct_detail::fluctuation(c, t[k], p.method));
   }
 
   // The split point as a position; a NaN fit error leaves it at 1.

@@ -24,4 +24,15 @@ struct FluctAnalParams {
 // non-finite or shorter-than-2 series.
 void sc_fluctanal(const Series& y, const FluctAnalParams& p, std::span<double> out);
 
+namespace fluct_detail {
+
+// Fluctuation of the cumulative series c at window size tau >= 1: the residuals of
+// the least-squares line through each whole window of tau values (abscissae
+// 1 ... tau, a failed fit counting as the zero line), their squares (Dfa) or squared
+// ranges (RsRangeFit, NaN for a window with a NaN residual) summed window by window
+// from 0; then the root of that sum over all residuals (Dfa) or over the windows.
+double fluctuation(std::span<const double> c, std::size_t tau, FluctMethod method);
+
+}  // namespace fluct_detail
+
 }  // namespace tessaly
