@@ -1,12 +1,24 @@
 #include "helpers/series.h"
 
 #include "helpers/autocorrelation.h"
+#include "helpers/order.h"
 #include "helpers/stats.h"
 
 namespace tessaly {
 
+std::span<const std::size_t> Intermediates::order() const {
+  return order_.get([&] { return stable_order(y_); });
+}
+
+// A stable sort of the values carries each one to the place a stable sort of the
+// positions gives it, so the values in order are the sorted values, bit for bit.
 std::span<const double> Intermediates::sorted() const {
-  return sorted_.get([&] { return sort_nan_last(y_); });
+  return sorted_.get([&] {
+    const std::span<const std::size_t> o = order();
+    std::vector<double> s(o.size());
+    for (std::size_t i = 0; i < o.size(); ++i) s[i] = y_[o[i]];
+    return s;
+  });
 }
 
 std::span<const double> Intermediates::differences() const {

@@ -38,7 +38,10 @@ class Intermediates {
   Intermediates(const Intermediates&) = delete;
   Intermediates& operator=(const Intermediates&) = delete;
 
-  // Ascending, stable; NaN after every number.
+  // stable_order(y): the positions by ascending value, ties in position order, NaN
+  // last.
+  std::span<const std::size_t> order() const;
+  // sort_nan_last(y): ascending, stable; NaN after every number.
   std::span<const double> sorted() const;
   // first_differences(y).
   std::span<const double> differences() const;
@@ -50,6 +53,7 @@ class Intermediates {
 
  private:
   std::span<const double> y_;
+  Lazy<std::vector<std::size_t>> order_;
   Lazy<std::vector<double>> sorted_;
   Lazy<std::vector<double>> differences_;
   Lazy<std::vector<double>> autocorrelations_;
