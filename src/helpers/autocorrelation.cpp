@@ -27,40 +27,81 @@ std::size_t next_pow2(std::size_t n) {
   return static_cast<std::size_t>(v + 1);
 }
 
-// Steps 1 to 7: the normalised (not inverse-transformed) power spectrum product.
-std::vector<Complex> normalised_spectrum_product(std::span<const double> y) {
-  const std::size_t n = y.size();
-  if (n == 0) return {};
-  const double mu = mean(y);
-  const std::size_t nfft = 2 * next_pow2(n);
-  std::vector<Complex> f(nfft);
-  for (std::size_t k = 0; k < n; ++k) f[k] = {y[k] - mu, 0.0};
-  std::vector<Complex> storage;
-  const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
-  fft_with_half_table(f, tw);
-  const std::vector<Complex> g = f;
-  for (std::size_t k = 0; k < nfft; ++k) f[k] = f[k] * conj(g[k]);
-  // A second forward transform: the mirror image of the inverse, which the
-  // symmetric spectrum makes equal up to scale.
-  fft_with_half_table(f, tw);
-  const Complex d = f[0];
-  for (Complex& c : f) c = c / d;
-  return f;
-}
+// Steps 1 to 6, kept, and step 7 for the leading entries asked for: the second
+// transform of the product makes only those (fft_split), and of each quotient only
+// its real part is formed. The transforms run on split real and imaginary parts.
+class SpectrumProduct {
+ public:
+  explicit SpectrumProduct(std::span<const double> y) {
+    const std::size_t n = y.size();
+    if (n == 0) return;
+    const double mu = mean(y);
+    nfft_ = 2 * next_pow2(n);
+    tw_ = shared_fft_twiddles(nfft_, storage_);
+    re_.assign(nfft_, 0.0);
+    im_.assign(nfft_, 0.0);
+    for (std::size_t k = 0; k < n; ++k) re_[k] = y[k] - mu;
+    fft_split(re_, im_, tw_, nfft_);
+    // F[k] * conj(F[k]) with the product of Complex: (a a - b (-b), a (-b) + b a).
+    for (std::size_t k = 0; k < nfft_; ++k) {
+      const double a = re_[k], b = im_[k];
+      re_[k] = a * a - b * -b;
+      im_[k] = a * -b + b * a;
+    }
+  }
+
+  std::size_t size() const { return nfft_; }
+
+  // out[k] = autocorrelations(y)[k] for k < out.size() <= size(). A second forward
+  // transform: the mirror image of the inverse, which the symmetric spectrum makes
+  // equal up to scale.
+  void leading(std::span<double> out) const {
+    if (out.empty()) return;
+    std::vector<double> re = re_, im = im_;
+    fft_split(re, im, tw_, out.size());
+    // (F[k] / d).re = (F[k].re d.re - F[k].im (-d.im)) / (d.re^2 + d.im^2), d = F[0].
+    const double dre = re[0], dim = im[0];
+    const double den = dre * dre + dim * dim;
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = (re[k] * dre - im[k] * -dim) / den;
+  }
+
+ private:
+  std::size_t nfft_ = 0;
+  std::vector<Complex> storage_;
+  std::span<const Complex> tw_;
+  std::vector<double> re_, im_;
+};
 
 }  // namespace
 
 std::vector<double> autocorrelations(std::span<const double> y) {
-  const std::vector<Complex> f = normalised_spectrum_product(y);
-  std::vector<double> out(f.size());
-  for (std::size_t k = 0; k < f.size(); ++k) out[k] = f[k].re;
+  const SpectrumProduct product(y);
+  std::vector<double> out(product.size());
+  product.leading(out);
   return out;
 }
 
 double autocorr_lag2_fft(std::span<const double> y) {
-  const std::vector<Complex> f = normalised_spectrum_product(y);
-  if (f.size() < 3) return kNaN;
-  return f[2].re;
+  const SpectrumProduct product(y);
+  if (product.size() < 3) return kNaN;
+  double out[3];
+  product.leading(out);
+  return out[2];
+}
+
+std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m) {
+  const SpectrumProduct product(y);
+  const std::size_t limit = std::min(m, product.size());
+  // The search reads the sequence only up to its answer: make a few entries, and
+  // more only when the search runs off them.
+  constexpr std::size_t kFirst = 16;
+  std::vector<double> c;
+  for (std::size_t count = std::min(kFirst, product.size());; count = std::min(4 * count, product.size())) {
+    c.resize(count);
+    product.leading(c);
+    const std::size_t k = first_zero_crossing(c, limit);
+    if (k < count || count >= limit) return k;
+  }
 }
 
 double lagged_correlation(std::span<const double> y, std::uint64_t lag) {
@@ -224,6 +265,38 @@ double LaggedCorrelations::one(std::size_t lag) const {
     ssz += dz * dz;
   }
   return correlation_from_sums(len, mx, mz, c, ssx, ssz);
+}
+
+void lagged_product_means(std::span<const double> z, std::size_t first, std::span<double> out) {
+  constexpr std::size_t kBlock = 8;
+  const std::size_t n = z.size();
+  const double* y = z.data();
+  auto one = [&](std::size_t d) {
+    double s = -0.0;
+    for (std::size_t i = 0; i + d < n; ++i) s += y[i] * y[i + d];
+    return s / static_cast<double>(n - d);
+  };
+  std::size_t j = 0;
+  // Whole blocks whose every lag is below n.
+  for (; j + kBlock <= out.size() && first + j + kBlock <= n; j += kBlock) {
+    const std::size_t lag = first + j;
+    const std::size_t common = n - (lag + kBlock - 1);  // i range every lag of the block covers
+    Lanes acc[kBlock / 2];
+    for (Lanes& a : acc) a = both_lanes(-0.0);
+    for (std::size_t i = 0; i < common; ++i) {
+      const Lanes yi = both_lanes(y[i]);
+      const double* ahead = y + i + lag;
+#pragma GCC unroll 4
+      for (std::size_t p = 0; p < kBlock / 2; ++p) acc[p] += yi * load_lanes(ahead + 2 * p);
+    }
+    for (std::size_t b = 0; b < kBlock; ++b) {
+      const std::size_t d = lag + b;
+      double s = acc[b / 2][b % 2];
+      for (std::size_t i = common; i + d < n; ++i) s += y[i] * y[i + d];
+      out[j + b] = s / static_cast<double>(n - d);
+    }
+  }
+  for (; j < out.size(); ++j) out[j] = first + j >= n ? kNaN : one(first + j);
 }
 
 std::size_t first_zero_crossing(std::span<const double> c, std::size_t m) {

@@ -16,6 +16,10 @@ std::vector<double> autocorrelations(std::span<const double> y);
 // Entry 2 of autocorrelations(y), NaN when nFFT < 3.
 double autocorr_lag2_fft(std::span<const double> y);
 
+// first_zero_crossing(autocorrelations(y), m), making only the entries the search
+// reads.
+std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m);
+
 // Pearson correlation of y with itself shifted by lag.
 double lagged_correlation(std::span<const double> y, std::uint64_t lag);
 
@@ -36,6 +40,12 @@ class LaggedCorrelations {
   std::span<const double> y_;
   std::vector<double> prefix_;  // prefix_[k] = sum(y[0 .. k)); empty when y holds NaN or infinity
 };
+
+// out[j] = (z[0] z[d] + z[1] z[d + 1] + ... + z[n-1-d] z[n-1]) / (n - d) for
+// d = first + j, the sum left to right from -0.0; NaN for d >= n. No mean is
+// removed. Eight lags share one pass, two to a vector, each lane adding in the
+// scalar order of its lag.
+void lagged_product_means(std::span<const double> z, std::size_t first, std::span<double> out);
 
 // First k with c[k] <= 0 (or NaN), bounded by min(m, c.size()).
 std::size_t first_zero_crossing(std::span<const double> c, std::size_t m);

@@ -43,5 +43,9 @@ std::vector<Complex> fft_twiddles(std::size_t n);
 // on n alone, so every caller reads the same values.
 std::span<const Complex> shared_fft_twiddles(std::size_t n, std::vector<Complex>& storage);
 void fft_with_half_table(std::span<Complex> a, std::span<const Complex> half_tw);
+// fft_with_half_table on split parts (entry k is re[k] + i im[k]), producing only
+// the first `outputs` entries, to the bit; the other entries are left unspecified.
+// Few outputs cost a fraction of the whole transform.
+void fft_split(std::span<double> re, std::span<double> im, std::span<const Complex> half_tw, std::size_t outputs);
 
 }  // namespace tessaly

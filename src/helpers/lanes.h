@@ -19,6 +19,8 @@ inline Lanes load_lanes(const double* p) {
   return v;
 }
 
+inline void store_lanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
 inline Lanes both_lanes(double x) { return Lanes{x, x}; }
 
 }  // namespace tessaly
