@@ -163,13 +163,14 @@ TEST(C22bFluctAnal, FluctuationEqualsThePerWindowFitBitForBit) {
     series.emplace_back("infinity" + at, inf_in);
     series.emplace_back("overflowing" + at, scaled(mt_uniform(n, n + 3), 1e307));
   }
+  const std::vector<std::uint64_t> sizes = {1, 2, 3, 5, 6, 13, 50, 333, 500, 1001};
   for (const auto& [why, c] : series) {
     for (const FluctMethod method : {FluctMethod::Dfa, FluctMethod::RsRangeFit}) {
-      for (std::size_t tau : {1u, 2u, 3u, 5u, 6u, 13u, 50u, 333u, 500u, 1001u}) {
-        SCOPED_TRACE(why + " tau=" + std::to_string(tau));
-        const double want = literal_fluctuation(c, tau, method);
-        const double got = fluct_detail::fluctuation(c, tau, method);
-        EXPECT_TRUE(same_bits(want, got)) << want << " vs " << got;
+      const std::vector<double> got = fluct_detail::fluctuations(c, sizes, method);
+      for (std::size_t k = 0; k < sizes.size(); ++k) {
+        SCOPED_TRACE(why + " tau=" + std::to_string(sizes[k]));
+        const double want = literal_fluctuation(c, sizes[k], method);
+        EXPECT_TRUE(same_bits(want, got[k])) << want << " vs " << got[k];
       }
     }
   }
