@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "helpers/fft.h"
 #include "helpers/lanes.h"
@@ -26,6 +28,8 @@ std::size_t next_pow2(std::size_t n) {
   v |= v >> 32;
   return static_cast<std::size_t>(v + 1);
 }
+
+}  // namespace
 
 // Steps 1 to 6, kept, and step 7 for the leading entries asked for: the second
 // transform of the product makes only those (fft_split), and of each quotient only
@@ -57,8 +61,8 @@ class SpectrumProduct {
   // equal up to scale.
   void leading(std::span<double> out) const {
     if (out.empty()) return;
-    std::vector<double> re = re_, im = im_;
-    fft_split(re, im, tw_, out.size());
+    std::vector<double> re(out.size()), im(out.size());
+    fft_split_leading(re_, im_, tw_, re, im);
     // (F[k] / d).re = (F[k].re d.re - F[k].im (-d.im)) / (d.re^2 + d.im^2), d = F[0].
     const double dre = re[0], dim = im[0];
     const double den = dre * dre + dim * dim;
@@ -71,8 +75,6 @@ class SpectrumProduct {
   std::span<const Complex> tw_;
   std::vector<double> re_, im_;
 };
-
-}  // namespace
 
 std::vector<double> autocorrelations(std::span<const double> y) {
   const SpectrumProduct product(y);
@@ -90,18 +92,60 @@ double autocorr_lag2_fft(std::span<const double> y) {
 }
 
 std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m) {
-  const SpectrumProduct product(y);
-  const std::size_t limit = std::min(m, product.size());
-  // The search reads the sequence only up to its answer: make a few entries, and
-  // more only when the search runs off them.
-  constexpr std::size_t kFirst = 16;
-  std::vector<double> c;
-  for (std::size_t count = std::min(kFirst, product.size());; count = std::min(4 * count, product.size())) {
-    c.resize(count);
-    product.leading(c);
-    const std::size_t k = first_zero_crossing(c, limit);
-    if (k < count || count >= limit) return k;
+  const AutocorrelationPrefix prefix(y);
+  // The search reads the sequence only up to its answer.
+  for (std::size_t count = 1;;) {
+    const std::span<const double> c = prefix.leading(count);
+    const std::size_t k = first_zero_crossing(c, m);
+    if (k < c.size() || c.size() >= m || c.size() == prefix.size()) return k;
+    count = c.size() + 1;
   }
+}
+
+namespace {
+
+// Whether the autocorrelations of y likely stay high for many lags (a slowly
+// varying series), judged by a rough lag-one correlation. It only picks how many
+// entries to make first; the entries themselves do not depend on it.
+bool slowly_decaying(std::span<const double> y) {
+  const std::size_t n = y.size();
+  if (n < 3) return false;
+  double mu = 0.0;
+  for (const double v : y) mu += v;
+  mu /= static_cast<double>(n);
+  double lagged = 0.0, total = 0.0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    lagged += (y[i] - mu) * (y[i + 1] - mu);
+    total += (y[i] - mu) * (y[i] - mu);
+  }
+  return lagged > 0.8 * total;  // false for NaN
+}
+
+}  // namespace
+
+AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y)
+    : product_(std::make_unique<const SpectrumProduct>(y)),
+      values_(product_->size()),
+      first_(slowly_decaying(y) ? values_.size() : 16) {}
+
+AutocorrelationPrefix::~AutocorrelationPrefix() = default;
+
+std::size_t AutocorrelationPrefix::size() const { return values_.size(); }
+
+std::span<const double> AutocorrelationPrefix::leading(std::size_t count) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (made_ < std::min(count, values_.size())) {
+    // A partial second transform still runs its widest levels in full, so after a
+    // first short prefix the rest is made at once.
+    const std::size_t want = made_ == 0 ? std::min(values_.size(), std::max(count, first_)) : values_.size();
+    std::vector<double> fresh(want);
+    product_->leading(fresh);
+    // Entries already handed out are not written again.
+    std::copy(fresh.begin() + static_cast<std::ptrdiff_t>(made_), fresh.end(),
+              values_.begin() + static_cast<std::ptrdiff_t>(made_));
+    made_ = want;
+  }
+  return std::span<const double>(values_).first(made_);
 }
 
 double lagged_correlation(std::span<const double> y, std::uint64_t lag) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -19,6 +21,32 @@ double autocorr_lag2_fft(std::span<const double> y);
 // first_zero_crossing(autocorrelations(y), m), making only the entries the search
 // reads.
 std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m);
+
+class SpectrumProduct;
+
+// autocorrelations(y) made only as far as it is read: the first transform once, the
+// second for the leading entries asked for, more as later requests reach further.
+// Safe to use from several threads at once.
+class AutocorrelationPrefix {
+ public:
+  explicit AutocorrelationPrefix(std::span<const double> y);
+  ~AutocorrelationPrefix();
+  AutocorrelationPrefix(const AutocorrelationPrefix&) = delete;
+  AutocorrelationPrefix& operator=(const AutocorrelationPrefix&) = delete;
+
+  // autocorrelations(y).size().
+  std::size_t size() const;
+  // The first entries of autocorrelations(y), at least min(count, size()) of them.
+  // Entries once made stay where they are, so earlier spans stay valid.
+  std::span<const double> leading(std::size_t count) const;
+
+ private:
+  std::unique_ptr<const SpectrumProduct> product_;
+  mutable std::mutex mutex_;
+  mutable std::vector<double> values_;  // sized once; [0, made_) filled
+  mutable std::size_t made_ = 0;
+  std::size_t first_;  // entries made on the first request
+};
 
 // Pearson correlation of y with itself shifted by lag.
 double lagged_correlation(std::span<const double> y, std::uint64_t lag);

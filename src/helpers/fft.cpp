@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -70,13 +71,28 @@ namespace {
 // just the entries the next one reads, with the same operations.
 class SplitLevels {
  public:
-  SplitLevels(double* re, double* im, std::size_t n, const Complex* tw, std::size_t tw_stride)
-      : re_(re), im_(im), n_(n), half_(n / 2), tw_(tw), tw_stride_(tw_stride), other_(2 * n) {}
+  struct Part {
+    double* re;
+    double* im;
+  };
+  struct Source {
+    const double* re;
+    const double* im;
+  };
 
-  void run(std::size_t outputs) {
-    if (n_ < 2) return;
-    std::copy(re_, re_ + n_, other_.begin());
-    std::copy(im_, im_ + n_, other_.begin() + static_cast<std::ptrdiff_t>(n_));
+  SplitLevels(std::size_t n, const Complex* tw, std::size_t tw_stride)
+      : n_(n), half_(n / 2), tw_(tw), tw_stride_(tw_stride) {}
+
+  // Transforms `in`, which stays untouched, through the buffers a and b (n entries
+  // each) and returns the one that holds the leading `outputs` entries. The deepest
+  // level reads `in` and writes b, and the levels then alternate, so `in` may be a
+  // itself.
+  Part run(Source in, Part a, Part b, std::size_t outputs) const {
+    if (n_ < 2) {
+      std::copy(in.re, in.re + n_, a.re);
+      std::copy(in.im, in.im + n_, a.im);
+      return a;
+    }
     unsigned levels = 0;
     while ((std::size_t{1} << levels) < n_) ++levels;
     std::vector<std::size_t> need(levels);  // entries each level must produce
@@ -85,12 +101,12 @@ class SplitLevels {
       const std::size_t s = std::size_t{1} << level;
       need[level + 1] = need[level] > half_ ? n_ : std::min(n_, 2 * s * ceil_div(need[level], s));
     }
-    // The level at stride s = 2^L writes into the given arrays when L is even, else
-    // into the copy; the deepest level reads the untouched input from either.
+    Part dst = a;
     for (unsigned level = levels; level-- > 0;) {
       const std::size_t s = std::size_t{1} << level;
-      Part dst{re_, im_}, src{other_.data(), other_.data() + n_};
-      if (level % 2 == 1) std::swap(dst, src);
+      const bool deepest = level + 1 == levels;
+      const Source src = deepest ? in : Source{dst.re, dst.im};
+      dst = (levels - 1 - level) % 2 == 0 ? b : a;
       const std::size_t k_lo = std::min(half_ / s, ceil_div(need[level], s));
       const std::size_t k_hi = need[level] > half_ ? ceil_div(need[level] - half_, s) : 0;
       if (s == 1)
@@ -98,18 +114,14 @@ class SplitLevels {
       else
         for (std::size_t k = 0; k < k_lo; ++k) wide_stride(dst, src, s, k, k < k_hi);
     }
+    return dst;
   }
 
  private:
-  struct Part {
-    double* re;
-    double* im;
-  };
-
   static std::size_t ceil_div(std::size_t x, std::size_t d) { return (x + d - 1) / d; }
 
   // Offsets 0 ... s - 1 of group k, two at a time (s is even).
-  void wide_stride(Part dst, Part src, std::size_t s, std::size_t k, bool both) const {
+  void wide_stride(Part dst, Source src, std::size_t s, std::size_t k, bool both) const {
     const Complex w = tw_[s * k * tw_stride_];
     const std::size_t e = 2 * s * k, lo = s * k;
     const Group g{src.re + e, src.im + e, dst.re + lo, dst.im + lo};
@@ -145,7 +157,7 @@ class SplitLevels {
 
   // Stride 1: entries 2k and 2k + 1 give entries k and k + half, two values of k at
   // a time.
-  void unit_stride(Part dst, Part src, std::size_t k_lo, std::size_t k_hi) const {
+  void unit_stride(Part dst, Source src, std::size_t k_lo, std::size_t k_hi) const {
     std::size_t k = 0;
     for (; k + 2 <= k_lo; k += 2) {
       const Lanes a_re = load_lanes(src.re + 2 * k), b_re = load_lanes(src.re + 2 * k + 2);
@@ -180,14 +192,27 @@ class SplitLevels {
     }
   }
 
-  double* re_;
-  double* im_;
   std::size_t n_;
   std::size_t half_;
   const Complex* tw_;
   std::size_t tw_stride_;
-  std::vector<double> other_;
 };
+
+// Scratch of 2 * n doubles, left uninitialised: every entry read is written first.
+std::unique_ptr<double[]> scratch(std::size_t n) { return std::make_unique_for_overwrite<double[]>(2 * n); }
+
+// In place on re and im; only the leading `outputs` entries are kept.
+void split_in_place(double* re, double* im, std::size_t n, const Complex* tw, std::size_t tw_stride,
+                    std::size_t outputs) {
+  const auto other = scratch(n);
+  const SplitLevels levels(n, tw, tw_stride);
+  const SplitLevels::Part out = levels.run({re, im}, {re, im}, {other.get(), other.get() + n}, outputs);
+  if (out.re != re) {
+    const std::size_t m = std::min(outputs, n);
+    std::copy(out.re, out.re + m, re);
+    std::copy(out.im, out.im + m, im);
+  }
+}
 
 // The complex array through split parts and back.
 void fft_complex(std::span<Complex> a, const Complex* tw, std::size_t tw_stride) {
@@ -197,7 +222,7 @@ void fft_complex(std::span<Complex> a, const Complex* tw, std::size_t tw_stride)
     parts[k] = a[k].re;
     parts[n + k] = a[k].im;
   }
-  SplitLevels(parts.data(), parts.data() + n, n, tw, tw_stride).run(n);
+  split_in_place(parts.data(), parts.data() + n, n, tw, tw_stride, n);
   for (std::size_t k = 0; k < n; ++k) a[k] = {parts[k], parts[n + k]};
 }
 
@@ -223,7 +248,23 @@ void fft_split(std::span<double> re, std::span<double> im, std::span<const Compl
   const std::size_t n = re.size();
   if (im.size() != n || (n > 1 && (!is_power_of_two(n) || half_tw.size() < n / 2)))
     throw std::invalid_argument("fft: length must be a power of two covered by the table");
-  SplitLevels(re.data(), im.data(), n, half_tw.data(), 1).run(outputs);
+  split_in_place(re.data(), im.data(), n, half_tw.data(), 1, outputs);
+}
+
+void fft_split_leading(std::span<const double> re, std::span<const double> im, std::span<const Complex> half_tw,
+                       std::span<double> out_re, std::span<double> out_im) {
+  const std::size_t n = re.size();
+  const std::size_t outputs = out_re.size();
+  if (im.size() != n || out_im.size() != outputs || outputs > n ||
+      (n > 1 && (!is_power_of_two(n) || half_tw.size() < n / 2)))
+    throw std::invalid_argument("fft: length must be a power of two covered by the table");
+  const auto buffers = scratch(2 * n);
+  double* a = buffers.get();
+  double* b = a + 2 * n;
+  const SplitLevels levels(n, half_tw.data(), 1);
+  const SplitLevels::Part out = levels.run({re.data(), im.data()}, {a, a + n}, {b, b + n}, outputs);
+  std::copy(out.re, out.re + outputs, out_re.begin());
+  std::copy(out.im, out.im + outputs, out_im.begin());
 }
 
 }  // namespace tessaly

@@ -47,5 +47,8 @@ void fft_with_half_table(std::span<Complex> a, std::span<const Complex> half_tw)
 // the first `outputs` entries, to the bit; the other entries are left unspecified.
 // Few outputs cost a fraction of the whole transform.
 void fft_split(std::span<double> re, std::span<double> im, std::span<const Complex> half_tw, std::size_t outputs);
+// The leading out_re.size() entries of fft_split(re, im), the input left as it is.
+void fft_split_leading(std::span<const double> re, std::span<const double> im, std::span<const Complex> half_tw,
+                       std::span<double> out_re, std::span<double> out_im);
 
 }  // namespace tessaly

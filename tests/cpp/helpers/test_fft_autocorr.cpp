@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "helpers/autocorrelation.h"
 #include "helpers/fft.h"
+#include "helpers/series.h"
 #include "support/bits.h"
 #include "support/series.h"
 
@@ -210,6 +212,15 @@ TEST(Autocorrelations, LeadingEntriesEqualTheFullSequence) {
     EXPECT_TRUE(same_bits(full.size() < 3 ? nan : full[2], autocorr_lag2_fft(y)));
     for (std::size_t m : {std::size_t{0}, std::size_t{1}, std::size_t{5}, y.size(), 4 * y.size()})
       EXPECT_EQ(first_zero_crossing(full, m), autocorrelation_zero_crossing(y, m)) << "m=" << m;
+    // The shared prefix, grown by requests of any size, and the searches run on it.
+    const Intermediates shared(y);
+    EXPECT_EQ(first_zero_crossing(full, y.size()), shared.autocorrelation_zero_crossing());
+    EXPECT_EQ(first_interior_minimum(full, y.size()), shared.autocorrelation_first_minimum());
+    for (std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{40}, full.size()}) {
+      const std::span<const double> c = shared.autocorrelations(count);
+      ASSERT_GE(c.size(), std::min(count, full.size()));
+      for (std::size_t k = 0; k < c.size(); ++k) ASSERT_TRUE(same_bits(full[k], c[k])) << "k=" << k;
+    }
   }
 }
 
@@ -405,10 +416,14 @@ TEST(FftSplit, LeadingOutputsMatchTheRecursiveDefinitionBitForBit) {
         im[k] = input[k].im;
       }
       std::vector<tessaly::Complex> storage;
-      tessaly::fft_split(re, im, tessaly::shared_fft_twiddles(n, storage), outputs);
+      const auto half_tw = tessaly::shared_fft_twiddles(n, storage);
+      std::vector<double> lead_re(outputs), lead_im(outputs);
+      tessaly::fft_split_leading(re, im, half_tw, lead_re, lead_im);  // from the untouched input
+      tessaly::fft_split(re, im, half_tw, outputs);
       for (std::size_t k = 0; k < outputs; ++k) {
         SCOPED_TRACE(testing::Message() << "n=" << n << " outputs=" << outputs << " k=" << k);
         ASSERT_TRUE(same_bits(expected[k].re, re[k]) && same_bits(expected[k].im, im[k]));
+        ASSERT_TRUE(same_bits(expected[k].re, lead_re[k]) && same_bits(expected[k].im, lead_im[k]));
       }
     }
   }
