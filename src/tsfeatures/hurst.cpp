@@ -28,6 +28,7 @@ namespace {
 constexpr std::size_t kBlock = 32;
 constexpr double kMarginScale = 1e-14;   // about 90 units in the last place
 constexpr double kMarginFloor = 1e-300;  // beyond the absolute rounding of subnormals
+constexpr double kHullLimit = 1e300;     // chords of smaller values never overflow
 
 struct Extremes {
   double hi;
@@ -105,6 +106,69 @@ class DeviationRange {
   Extremes last_{0.0, 0.0, 0, 0};
 };
 
+// Exact extremes of the deviations from hull vertices. Each point (k + 1, s[k])
+// that leaves the upper hull does so lying on or below the chord between its left
+// neighbour a and a newer point b, by a depth d. Along that chord the deviation
+// s - x * mean is linear in x, so the point's deviation is at most the larger of
+// those of a and b, less d: at most the largest deviation less d, for every later
+// mean as well. A point whose depth exceeds the margin can therefore never round
+// to the largest deviation (the margin exceeds twice the rounding of a deviation
+// plus that of the depth), and the largest deviation is the largest over the hull
+// vertices and the few points that left it within the margin. The lower hull
+// does the same for the smallest deviation. The points are taken in order of x,
+// so each hull is kept by popping from its end.
+class HullExtremes {
+ public:
+  HullExtremes(std::span<const double> s, double margin) : s_(s), margin_(margin) {}
+
+  void add(std::size_t k) {
+    push(upper_, near_upper_, k, 1.0);
+    push(lower_, near_lower_, k, -1.0);
+  }
+
+  std::size_t candidates() const { return upper_.size() + lower_.size() + near_upper_.size() + near_lower_.size(); }
+
+  // max(dev) - min(dev) over the points added, with the arithmetic of the scan.
+  double range(double mean) const {
+    double hi = dev(upper_[0], mean);
+    for (const Point& p : upper_) hi = std::max(hi, dev(p, mean));
+    for (const Point& p : near_upper_) hi = std::max(hi, dev(p, mean));
+    double lo = dev(lower_[0], mean);
+    for (const Point& p : lower_) lo = std::min(lo, dev(p, mean));
+    for (const Point& p : near_lower_) lo = std::min(lo, dev(p, mean));
+    return hi - lo;
+  }
+
+ private:
+  struct Point {
+    double x;  // k + 1
+    double s;  // s[k]
+  };
+
+  static double dev(const Point& p, double mean) { return p.s - p.x * mean; }
+
+  // side = 1 for the upper hull, -1 for the lower one (depths measured away from it).
+  void push(std::vector<Point>& hull, std::vector<Point>& near, std::size_t k, double side) {
+    const Point b{static_cast<double>(k + 1), s_[k]};
+    while (hull.size() >= 2) {
+      const Point& p = hull.back();
+      const Point& a = hull[hull.size() - 2];
+      const double t = (p.x - a.x) / (b.x - a.x);  // whole numbers below 2^53: exact differences
+      const double chord = a.s + (b.s - a.s) * t;
+      const double depth = side * (chord - p.s);
+      if (!(depth >= 0.0)) break;
+      if (!(depth > margin_)) near.push_back(p);
+      hull.pop_back();
+    }
+    hull.push_back(b);
+  }
+
+  std::span<const double> s_;
+  double margin_;
+  std::vector<Point> upper_, lower_;
+  std::vector<Point> near_upper_, near_lower_;
+};
+
 double rescaled_range_exponent(std::span<const double> y) {
   const std::size_t n = y.size();
   if (n < 2) return 0.0;
@@ -118,6 +182,19 @@ double rescaled_range_exponent(std::span<const double> y) {
   }
   DeviationRange deviations(s);
 
+  // The hull candidates need a margin above every rounding of a deviation and of a
+  // depth (about 90 units in the last place of the largest term, as for the blocks);
+  // with magnitudes near overflow the blocks alone are used.
+  double max_abs_s = 0.0, max_abs_mean = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    max_abs_s = std::max(max_abs_s, std::fabs(s[k]));
+    max_abs_mean = std::max(max_abs_mean, std::fabs(s[k] / static_cast<double>(k + 1)));
+  }
+  const double margin = kMarginScale * (3.0 * static_cast<double>(n) * max_abs_mean + 2.0 * max_abs_s) + kMarginFloor;
+  const bool use_hull = max_abs_s < kHullLimit && max_abs_mean < kHullLimit;
+  HullExtremes hull(s, margin);
+  hull.add(0);
+
   std::vector<double> log_g;
   std::vector<double> log_rs;
   log_g.reserve(n - 1);
@@ -129,6 +206,7 @@ double rescaled_range_exponent(std::span<const double> y) {
   sq += y[0] * y[0];
   lin += y[0];
   for (std::size_t g = 2; g <= n; ++g) {
+    if (use_hull) hull.add(g - 1);
     const double yl = y[g - 1];
     sq += yl * yl;
     lin += yl;
@@ -138,7 +216,10 @@ double rescaled_range_exponent(std::span<const double> y) {
     // A NaN or infinite variance makes R/S NaN or 0, which is never kept.
     if (!(var > 0.0 && var < std::numeric_limits<double>::infinity())) continue;
 
-    const double rs = deviations.range(g, s[g - 1] / gd) / std::sqrt(var);
+    // Whichever search reads fewer values; both give the extremes of the scan.
+    const double mean = s[g - 1] / gd;
+    const bool few = use_hull && hull.candidates() <= g / 8 + 100;
+    const double rs = (few ? hull.range(mean) : deviations.range(g, mean)) / std::sqrt(var);
     if (rs > 0.0) {
       log_g.push_back(std::log(gd));
       log_rs.push_back(std::log(rs));

@@ -213,8 +213,10 @@ TEST(TsHurst, Cases) {
   EXPECT_NEAR(0.8547556456757274, hurst_of(std::vector<double>{0, 1, 0}), 1e-14);
 }
 
-// The range search skips blocks of the prefix by bounds; these series make the
-// extremes move between blocks, tie, sit at block edges and stretch the magnitudes.
+// The range search skips blocks of the prefix by bounds, or reads only the points
+// on or near the hulls of the prefix; these series make the extremes move between
+// blocks, tie, sit at block edges and on collinear hull points, and stretch the
+// magnitudes.
 TEST(TsHurst, MatchesPrefixByPrefixReference) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> noise(0.0, 1.0);
@@ -238,6 +240,14 @@ TEST(TsHurst, MatchesPrefixByPrefixReference) {
     series.emplace_back("overflowing squares" + at, scaled(white, 1e160));
     series.emplace_back("offset" + at, scaled(white, 1.0, 1e8));
     series.emplace_back("ramp" + at, ramp(static_cast<int>(n)));
+    std::vector<double> trend(n), steps_walk(n);
+    double u = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      trend[i] = static_cast<double>(i) * 0.01 + white[i];          // deviations that grow with the prefix
+      steps_walk[i] = (u += static_cast<double>(rng() % 3) - 1.0);  // whole numbers: exact ties on the hulls
+    }
+    series.emplace_back("trend" + at, trend);
+    series.emplace_back("integer walk" + at, steps_walk);
     std::vector<double> late(n, 2.5);
     late[n - 1] = -1.0;
     series.emplace_back("constant, then one change" + at, late);
