@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "helpers/lanes.h"
 #include "helpers/linear_fit.h"
 #include "helpers/numeric.h"
 
@@ -128,45 +129,70 @@ class HullExtremes {
 
   std::size_t candidates() const { return upper_.size() + lower_.size() + near_upper_.size() + near_lower_.size(); }
 
-  // max(dev) - min(dev) over the points added, with the arithmetic of the scan.
+  // max(dev) - min(dev) over the points added, with the arithmetic of the scan. The
+  // extremes are the same numbers in any order of reading (the values are finite,
+  // and a zero of either sign leaves the range, or its failing the test rs > 0,
+  // unchanged), so two points are read at a time.
   double range(double mean) const {
-    double hi = dev(upper_[0], mean);
-    for (const Point& p : upper_) hi = std::max(hi, dev(p, mean));
-    for (const Point& p : near_upper_) hi = std::max(hi, dev(p, mean));
-    double lo = dev(lower_[0], mean);
-    for (const Point& p : lower_) lo = std::min(lo, dev(p, mean));
-    for (const Point& p : near_lower_) lo = std::min(lo, dev(p, mean));
+    const double hi = std::max(extreme<true>(upper_, mean), extreme<true>(near_upper_, mean));
+    const double lo = std::min(extreme<false>(lower_, mean), extreme<false>(near_lower_, mean));
     return hi - lo;
   }
 
  private:
-  struct Point {
-    double x;  // k + 1
-    double s;  // s[k]
+  struct Points {
+    std::vector<double> x;  // k + 1
+    std::vector<double> s;  // s[k]
+    std::size_t size() const { return x.size(); }
   };
 
-  static double dev(const Point& p, double mean) { return p.s - p.x * mean; }
+  // The largest (Max) or smallest deviation s - x * mean over the points; -inf or
+  // +inf for none.
+  template <bool Max>
+  static double extreme(const Points& p, double mean) {
+    const double none = Max ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    const std::size_t count = p.size();
+    Lanes best = both_lanes(none);
+    const Lanes m = both_lanes(mean);
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+      const Lanes d = load_lanes(p.s.data() + i) - load_lanes(p.x.data() + i) * m;
+      best = Max ? (d > best ? d : best) : (d < best ? d : best);
+    }
+    double e = Max ? std::max(best[0], best[1]) : std::min(best[0], best[1]);
+    if (i < count) {
+      const double d = p.s[i] - p.x[i] * mean;
+      e = Max ? std::max(e, d) : std::min(e, d);
+    }
+    return e;
+  }
 
   // side = 1 for the upper hull, -1 for the lower one (depths measured away from it).
-  void push(std::vector<Point>& hull, std::vector<Point>& near, std::size_t k, double side) {
-    const Point b{static_cast<double>(k + 1), s_[k]};
+  void push(Points& hull, Points& near, std::size_t k, double side) {
+    const double bx = static_cast<double>(k + 1), bs = s_[k];
     while (hull.size() >= 2) {
-      const Point& p = hull.back();
-      const Point& a = hull[hull.size() - 2];
-      const double t = (p.x - a.x) / (b.x - a.x);  // whole numbers below 2^53: exact differences
-      const double chord = a.s + (b.s - a.s) * t;
-      const double depth = side * (chord - p.s);
+      const std::size_t last = hull.size() - 1;
+      const double px = hull.x[last], ps = hull.s[last];
+      const double ax = hull.x[last - 1], as = hull.s[last - 1];
+      const double t = (px - ax) / (bx - ax);  // whole numbers below 2^53: exact differences
+      const double chord = as + (bs - as) * t;
+      const double depth = side * (chord - ps);
       if (!(depth >= 0.0)) break;
-      if (!(depth > margin_)) near.push_back(p);
-      hull.pop_back();
+      if (!(depth > margin_)) {
+        near.x.push_back(px);
+        near.s.push_back(ps);
+      }
+      hull.x.pop_back();
+      hull.s.pop_back();
     }
-    hull.push_back(b);
+    hull.x.push_back(bx);
+    hull.s.push_back(bs);
   }
 
   std::span<const double> s_;
   double margin_;
-  std::vector<Point> upper_, lower_;
-  std::vector<Point> near_upper_, near_lower_;
+  Points upper_, lower_;
+  Points near_upper_, near_lower_;
 };
 
 double rescaled_range_exponent(std::span<const double> y) {

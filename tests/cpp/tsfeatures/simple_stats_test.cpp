@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "helpers/linear_fit.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
 #include "support/series.h"
 #include "tsfeatures/crossing_points.h"
@@ -194,6 +195,27 @@ double hurst_reference(const std::vector<double>& y) {
   if (xs.empty()) return kNan;
   auto fit = linear_fit(xs, ys);
   return fit ? fit->slope : kNan;
+}
+
+// The median comes from a selection; against the count on the sorted median, on
+// series with ties, both zeros and values sitting on the median.
+TEST(TsCrossingPoints, MatchesTheCountOnTheSortedMedian) {
+  std::mt19937_64 rng(3);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  for (std::size_t n : {2u, 3u, 4u, 7u, 100u, 1001u}) {
+    std::vector<double> white(n), ties(n), zeros(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      white[i] = noise(rng);
+      ties[i] = static_cast<double>(rng() % 3);
+      zeros[i] = rng() % 3 == 0 ? -0.0 : (rng() % 2 == 0 ? 0.0 : noise(rng));
+    }
+    for (const auto& y : {white, ties, zeros}) {
+      const double m = series_median(y);
+      double count = 0.0;
+      for (std::size_t i = 0; i + 1 < n; ++i) count += (y[i] <= m) != (y[i + 1] <= m) ? 1.0 : 0.0;
+      EXPECT_TRUE(same_bits(count, crossing_points_of(y))) << "n=" << n;
+    }
+  }
 }
 
 TEST(TsHurst, Cases) {
