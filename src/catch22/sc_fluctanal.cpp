@@ -43,8 +43,10 @@ template <FluctMethod Method, bool TrackNaN>
 Lanes window_part(const double* c0, const double* c1, const double* x, std::size_t tau, Lanes slope, Lanes intercept) {
   if constexpr (Method == FluctMethod::Dfa) {
     Lanes ss = both_lanes(-0.0);
-    for (std::size_t q = 0; q < tau; ++q) {
-      const Lanes e = Lanes{c0[q], c1[q]} - (both_lanes(x[q]) * slope + intercept);
+    Lanes xq = both_lanes(1.0);  // x[q] = q + 1, counted exactly
+#pragma GCC unroll 2
+    for (std::size_t q = 0; q < tau; ++q, xq += 1.0) {
+      const Lanes e = Lanes{c0[q], c1[q]} - (xq * slope + intercept);
       ss += e * e;
     }
     return ss;
@@ -52,8 +54,10 @@ Lanes window_part(const double* c0, const double* c1, const double* x, std::size
     Lanes hi = Lanes{c0[0], c1[0]} - (both_lanes(x[0]) * slope + intercept);
     Lanes lo = hi;
     LaneMask nan = hi != hi;
-    for (std::size_t q = 1; q < tau; ++q) {
-      const Lanes e = Lanes{c0[q], c1[q]} - (both_lanes(x[q]) * slope + intercept);
+    Lanes xq = both_lanes(2.0);
+#pragma GCC unroll 2
+    for (std::size_t q = 1; q < tau; ++q, xq += 1.0) {
+      const Lanes e = Lanes{c0[q], c1[q]} - (xq * slope + intercept);
       hi = e > hi ? e : hi;
       lo = e < lo ? e : lo;
       if constexpr (TrackNaN) nan |= e != e;
@@ -81,9 +85,11 @@ double fluctuation_at(std::span<const double> c, bool c_finite, const AbscissaSu
     const double* c0 = c.data() + s * tau;
     const double* c1 = s + 1 < segments ? c0 + tau : c0;
     Lanes sxy = both_lanes(-0.0), sy = both_lanes(-0.0);
-    for (std::size_t q = 0; q < tau; ++q) {
+    Lanes xq = both_lanes(1.0);  // x[q] = q + 1, counted exactly
+#pragma GCC unroll 2
+    for (std::size_t q = 0; q < tau; ++q, xq += 1.0) {
       const Lanes v{c0[q], c1[q]};
-      sxy += both_lanes(x[q]) * v;
+      sxy += xq * v;
       sy += v;
     }
     Lanes slope = both_lanes(0.0), intercept = both_lanes(0.0);
