@@ -187,8 +187,22 @@ double outlier_include(const Series& y, OutlierSign sign) {
     const std::size_t j = sign == OutlierSign::Positive ? by_w[i] : by_w[n - 1 - i];
     order[i] = {v[j], j + 1, 0};
   }
-  for (std::size_t i = 0; i < n; ++i)
-    order[i].cut = (i > 0 && order[i].value == order[i - 1].value) ? order[i - 1].cut : cutoff(order[i].value, k_total);
+  // The cutoff is monotone in the value, so each one is found by stepping up from
+  // the previous (the same predicate, tried in increasing k) when it lies a few
+  // thresholds on, and by bisection otherwise.
+  constexpr std::size_t kSteps = 8;
+  std::uint64_t cut = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && order[i].value == order[i - 1].value) {
+      order[i].cut = cut;
+      continue;
+    }
+    const double u = order[i].value;
+    std::uint64_t k = cut;
+    for (std::size_t step = 0; step < kSteps && k < k_total && !(threshold(k) > u); ++step) ++k;
+    cut = (k == k_total || threshold(k) > u) ? k : cutoff(u, k_total);
+    order[i].cut = cut;
+  }
   // order stays sorted by cutoff as well, since the cutoff is monotone in the value.
 
   std::vector<bool> selected(n);
