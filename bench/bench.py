@@ -5,10 +5,15 @@ next to a saved baseline when one is given. Aggregates are timed twice: with a
 one-thread pool and with the default pool (each pool size needs its own process,
 because the pool is sized once, on first use).
 
+Functions run at --lengths unless CASES gives them their own arguments and lengths
+(a function may have several cases, told apart by a label in the key). The cases
+in SLOW take many seconds per call and run only with --slow.
+
     python3 bench/bench.py                         # all functions, n = 100, 1000, 10000
     python3 bench/bench.py --baseline bench/baseline.json
     python3 bench/bench.py --save bench/baseline.json
     python3 bench/bench.py --filter catch22 --lengths 100,1000
+    python3 bench/bench.py --filter 'hctsa_parallel|combined' --slow
 """
 import argparse
 import json
@@ -22,14 +27,23 @@ import numpy as np
 
 import tessaly
 
-# Extra arguments for functions that need more than the series.
+# Arguments beyond the series for functions that need them.
 EXTRA_ARGS = {
     "sy_slidingwindow_f": dict(window_stat="std", across_win_stat="std", num_seg=5, inc_move=2, normalize=None),
     "st_localextrema_n100_diffmaxabsmin_f": dict(normalize=None),
     "compute_hctsa_parallel_f": dict(normalize=True),
 }
+# name -> [(label, extra arguments, lengths)]; other functions: one case, EXTRA_ARGS
+# and --lengths.
+CASES = {
+    "compute_hctsa_parallel_f": [("", EXTRA_ARGS["compute_hctsa_parallel_f"], (100, 1000, 5000))],
+    "combined_all_f": [("", {}, None), ("hctsa=True", dict(hctsa=True), (1000,))],
+    "extract_catch22_features_cumulative_f": [("", {}, (100, 1000))],
+    "extract_tsfeatures_cumulative_f": [("", {}, (100, 1000))],
+    "extract_combined_features_cumulative_f": [("", {}, (200, 1000))],
+}
+SLOW = {"extract_combined_features_cumulative_f n=1000"}
 AGGREGATES = {"catch22_all_f", "tsfeatures_all_f", "compute_hctsa_parallel_f", "combined_all_f"}
-CUMULATIVE_LENGTHS = (100, 1000)
 MIN_SECONDS = 0.2
 
 
@@ -60,20 +74,28 @@ def time_call(fn, y, kwargs):
     return best * 1e6
 
 
-def measure(pattern, lengths):
+def cases(name, lengths, slow):
+    """(key, extra arguments, n) of every timing of one function."""
+    for label, kwargs, own in CASES.get(name, [("", EXTRA_ARGS.get(name, {}), None)]):
+        for n in own or lengths:
+            key = " ".join(filter(None, [name, label, f"n={n}"]))
+            if slow or f"{name} n={n}" not in SLOW:
+                yield key, kwargs, n
+
+
+def measure(pattern, lengths, slow):
     """{key: microseconds} for this process's pool size."""
     out = {}
     for name, fn in functions(pattern):
-        for n in lengths:
-            if "cumulative" in name and n not in CUMULATIVE_LENGTHS:
-                continue
-            out[f"{name} n={n}"] = time_call(fn, series(n), EXTRA_ARGS.get(name, {}))
+        for key, kwargs, n in cases(name, lengths, slow):
+            out[key] = time_call(fn, series(n), kwargs)
     return out
 
 
-def child(pattern, lengths, threads):
+def child(pattern, lengths, slow, threads):
     env = dict(os.environ, TESSALY_NUM_THREADS=str(threads))
     cmd = [sys.executable, __file__, "--child", "--filter", pattern, "--lengths", ",".join(map(str, lengths))]
+    cmd += ["--slow"] if slow else []
     return json.loads(subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout)
 
 
@@ -83,24 +105,25 @@ def main():
     parser.add_argument("--filter", default="")
     parser.add_argument("--baseline")
     parser.add_argument("--save")
+    parser.add_argument("--slow", action="store_true", help="also the cases in SLOW")
     parser.add_argument("--child", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     lengths = [int(v) for v in args.lengths.split(",")]
 
     if args.child:
-        print(json.dumps(measure(args.filter, lengths)))
+        print(json.dumps(measure(args.filter, lengths, args.slow)))
         return
 
     results = {}
     single = [n for n, _ in functions(args.filter) if n not in AGGREGATES and "cumulative" not in n]
     if single:
-        results.update(measure("^(" + "|".join(map(re.escape, single)) + ")$", lengths))
+        results.update(measure("^(" + "|".join(map(re.escape, single)) + ")$", lengths, args.slow))
     parallel = [n for n, _ in functions(args.filter) if n in AGGREGATES or "cumulative" in n]
     if parallel:
         pattern = "^(" + "|".join(map(re.escape, parallel)) + ")$"
-        for key, us in child(pattern, lengths, 1).items():
+        for key, us in child(pattern, lengths, args.slow, 1).items():
             results[f"{key} threads=1"] = us
-        for key, us in measure(pattern, lengths).items():
+        for key, us in measure(pattern, lengths, args.slow).items():
             results[f"{key} threads={os.cpu_count()}"] = us
 
     baseline = {}
@@ -113,9 +136,13 @@ def main():
         base = baseline.get(key)
         extra = f"{base:12.2f} {us / base:7.2f}" if base else ""
         print(f"{key:<{width}} {us:12.2f} {extra}")
-    if args.save:
+    if args.save:  # measured keys replace their old values, the others stay
+        saved = {}
+        if os.path.exists(args.save):
+            with open(args.save) as f:
+                saved = json.load(f)
         with open(args.save, "w") as f:
-            json.dump(results, f, indent=1, sort_keys=True)
+            json.dump(dict(saved, **results), f, indent=1, sort_keys=True)
 
 
 if __name__ == "__main__":

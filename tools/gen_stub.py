@@ -31,6 +31,8 @@ def main():
     if hasattr(tessaly, "compute_hctsa_parallel_f"):
         present.append("HCTSAResult")
     for cls in present:
+        if cls == "HCTSAResult":
+            out.append("# Not an attribute of the module: only the type of what compute_hctsa_parallel_f returns.")
         out += [f"class {cls}:", "    @property", "    def names(self) -> list[str]: ...", "    @property",
                 "    def values(self) -> list[float]: ...", ""]
     out += ["class CumulativeFeatures:", "    @property", "    def feature_names(self) -> list[str]: ...",

@@ -12,7 +12,7 @@ series_for() gives. A payload is a float written by float.hex without its "0x" a
 trailing mantissa zeros ("1.4p+2"), "nan", "inf" or "-inf"; a list of them joined
 by ","; rows joined by ";"; a result object as "Class:" and its values; or
 "!Type: message" for a raised exception. "^" repeats the previous payload, and a
-line "=variant" repeats an earlier variant of the same function. Results with
+line "=variant" (or "=variant#names") repeats an earlier line of the same function. Results with
 names (result objects, dicts) add a line "function|variant#names" of the names.
 """
 import argparse
@@ -128,6 +128,14 @@ def series():
 
 CUMULATIVE_SERIES = ["sunspots", "ties9", "noise64", "nan_middle", "constant", "empty", "one"]
 CUMULATIVE_LENGTH = 24  # prefix of each series used by the cumulative functions
+# The aggregates with hundreds of outputs run on a few short series (and their
+# cumulative table on short prefixes), so that the file stays small and the test fast.
+SHORT_SERIES = ["noise64", "ties64", "walk9", "one"]
+LARGE_SERIES = {
+    "compute_hctsa_parallel_f": (SHORT_SERIES, None),
+    "combined_all_f": (SHORT_SERIES + ["nan_middle"], None),
+    "extract_combined_features_cumulative_f": (["sunspots", "ties9", "empty"], 8),
+}
 
 # ---- variants --------------------------------------------------------------------------
 
@@ -150,6 +158,13 @@ def variants(name, params):
     if name == "extract_catch22_features_cumulative_f":
         return [{}, {"normalize": False, "catch24": True}, {"normalize": None, "value_column_name": "x"},
                 {"value_column_name": "CO_f1ecac"}]
+    if name == "combined_all_f":
+        return [{}, {"normalize": None, "catch24": None, "catchamouse16": None, "hctsa": None, "freq": None},
+                {"normalize": False}, {"catch24": True, "catchamouse16": False, "freq": 4},
+                {"normalize": False, "freq": 1, "lags": 3, "demean": False}, {"hctsa": True, "catch24": True, "freq": 4}]
+    if name == "extract_combined_features_cumulative_f":
+        return [{}, {"normalize": False, "catch24": True, "catchamouse16": False, "freq": 4},
+                {"value_column_name": "AC_NL_035", "lags": 2}]
     if name == "tsfeatures_all_f":
         return product(normalize=[A, None, True, False]) + product(normalize=[A, True], freq=[None, 1, 4, 12]) + [
             {"lags": 0}, {"lags": 3, "demean": False}, {"lags": 40}, {"demean": True}]
@@ -229,10 +244,14 @@ def compute(name, kwargs, y):
 def series_for(name):
     """The series a function is run on, in a fixed order."""
     all_series = series()
-    if "cumulative" not in name:
+    if name in LARGE_SERIES:
+        names, length = LARGE_SERIES[name]
+    elif "cumulative" in name:
+        names, length = CUMULATIVE_SERIES, CUMULATIVE_LENGTH
+    else:
         return all_series
     chosen = dict(all_series)
-    return [(s, chosen[s][:CUMULATIVE_LENGTH]) for s in CUMULATIVE_SERIES]
+    return [(s, chosen[s][:length]) for s in names]
 
 
 def squeezed(fields):
@@ -249,11 +268,11 @@ def unsqueezed(fields):
 
 def generate(name):
     """[(key, fields)] of one function: per variant one line of payloads, one per
-    series, and (for results with names) one line of names; a variant whose payloads
-    equal an earlier variant's refers to it."""
+    series, and (for results with names) one line of names; a line equal to an
+    earlier line of the same kind refers to it."""
     params = list(inspect.signature(fn_of(name)).parameters)
     chosen = series_for(name)
-    lines, seen = [], {}
+    lines, seen, seen_names = [], {}, {}
     for kwargs in variants(name, params):
         key = f"{name}|{label(kwargs)}"
         encoded = [encode(compute(name, kwargs, y)) for _, y in chosen]
@@ -265,7 +284,12 @@ def generate(name):
             seen[payloads] = label(kwargs)
             lines.append((key, squeezed(list(payloads))))
         if any(n is not None for _, n in encoded):
-            lines.append((key + "#names", squeezed(names)))
+            names = tuple(squeezed(names))
+            if names in seen_names:
+                lines.append((key + "#names", ["=" + seen_names[names]]))
+            else:
+                seen_names[names] = label(kwargs) + "#names"
+                lines.append((key + "#names", list(names)))
     return lines
 
 

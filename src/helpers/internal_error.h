@@ -3,23 +3,53 @@
 // internal-failure exception and reports where they were raised.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
+#include <version>
+
+#if defined(__cpp_lib_source_location)
+#include <source_location>
+#endif
 
 namespace tessaly {
 
-class InternalError : public std::logic_error {
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// A standard library without std::source_location (libstdc++ 12 under clang 14,
+// the fuzzing build) still leaves the compiler builtins it is made of.
+class SourceLocation {
  public:
-  explicit InternalError(const std::string& what, std::source_location where = std::source_location::current())
-      : std::logic_error(what), where_(where) {}
-  const std::source_location& where() const noexcept { return where_; }
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE(),
+                                          const char* function = __builtin_FUNCTION()) noexcept {
+    SourceLocation where;
+    where.file_ = file;
+    where.line_ = line;
+    where.function_ = function;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+  constexpr const char* function_name() const noexcept { return function_; }
 
  private:
-  std::source_location where_;
+  const char* file_ = "";
+  unsigned line_ = 0;
+  const char* function_ = "";
+};
+#endif
+
+class InternalError : public std::logic_error {
+ public:
+  explicit InternalError(const std::string& what, SourceLocation where = SourceLocation::current())
+      : std::logic_error(what), where_(where) {}
+  const SourceLocation& where() const noexcept { return where_; }
+
+ private:
+  SourceLocation where_;
 };
 
-inline void check(bool condition, const char* what, std::source_location where = std::source_location::current()) {
+inline void check(bool condition, const char* what, SourceLocation where = SourceLocation::current()) {
   if (!condition) throw InternalError(what, where);
 }
 

@@ -1,5 +1,7 @@
 #include "module/binding.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,24 +11,17 @@
 #include <string>
 
 #include "helpers/internal_error.h"
+#include "module/float_buffer.h"
 #include "module/pyref.h"
 #include "module/result_types.h"
+#include "module/unlocked.h"
 
 namespace tessaly::py {
 namespace {
 
 // ---- internal-failure exception -------------------------------------------
 
-PyObject* internal_failure_type() {
-  static PyObject* type = nullptr;  // created on first use, kept for the process
-  if (type == nullptr) {
-    type = PyErr_NewExceptionWithDoc(
-        "tessaly.InternalFailure",
-        "A failure inside tessaly itself (a broken invariant), not caused by the input values.", PyExc_BaseException,
-        nullptr);
-  }
-  return type;
-}
+const char* g_internal_failure_name = "tessaly.InternalFailure";
 
 void report_internal_failure(const char* message, const char* file, unsigned line, const char* function) {
   std::fprintf(stderr, "tessaly: internal failure at %s:%u in %s: %s\n", file, line, function, message);
@@ -34,28 +29,93 @@ void report_internal_failure(const char* message, const char* file, unsigned lin
 
 // ---- argument conversion ----------------------------------------------------
 
-// Rewrites a pending TypeError as "argument 'NAME': <message>", keeping its cause.
-void prefix_type_error(const char* name) {
-  if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
-  PyObject* type = nullptr;
-  PyObject* value = nullptr;
-  PyObject* traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyErr_NormalizeException(&type, &value, &traceback);
-  Ref old_type = Ref::steal(type);
-  Ref old_value = Ref::steal(value);
-  Ref old_traceback = Ref::steal(traceback);
-  Ref message = Ref::steal(PyObject_Str(old_value.get()));
-  if (!message) return;  // the str() failure stays pending
-  Ref cause = Ref::steal(old_value ? PyException_GetCause(old_value.get()) : nullptr);
-  PyErr_Format(PyExc_TypeError, "argument '%s': %U", name, message.get());
-  if (cause) {
-    PyErr_Fetch(&type, &value, &traceback);
-    PyErr_NormalizeException(&type, &value, &traceback);
-    PyException_SetCause(value, cause.release());
-    PyErr_Restore(type, value, traceback);
+// Exceptions that a failing length must not swallow: interrupts, exits and the
+// like (not derived from Exception), and running out of memory.
+bool is_grave(PyObject* exception_type) {
+  return !PyErr_GivenExceptionMatches(exception_type, PyExc_Exception) ||
+         PyErr_GivenExceptionMatches(exception_type, PyExc_MemoryError);
+}
+
+// numpy's complex scalars and arrays convert to float by dropping the imaginary
+// part (with only a warning); they are refused like a Python complex.
+class NumpyComplex {
+ public:
+  bool matches(PyObject* item) {
+    // Items mostly share one type (numpy scalars of one dtype): decide once per type.
+    PyTypeObject* type = Py_TYPE(item);
+    if (reinterpret_cast<PyObject*>(type) == plain_type_.get() || PyLong_Check(item)) return false;
+    if (!looked_up_) look_up();
+    if (complex_ != nullptr && PyType_IsSubtype(type, complex_)) return true;
+    if (ndarray_ == nullptr || !PyType_IsSubtype(type, ndarray_)) {
+      plain_type_ = Ref::borrow(reinterpret_cast<PyObject*>(type));
+      return false;
+    }
+    Ref dtype = Ref::steal(PyObject_GetAttrString(item, "dtype"));
+    Ref kind = Ref::steal(dtype ? PyObject_GetAttrString(dtype.get(), "kind") : nullptr);
+    if (!kind || !PyUnicode_Check(kind.get())) {
+      PyErr_Clear();  // the float conversion decides
+      return false;
+    }
+    return PyUnicode_CompareWithASCIIString(kind.get(), "c") == 0;
+  }
+
+ private:
+  void look_up() {
+    looked_up_ = true;
+    PyObject* numpy = PyDict_GetItemString(PyImport_GetModuleDict(), "numpy");  // borrowed
+    if (numpy == nullptr || !PyModule_Check(numpy)) return;
+    PyObject* names = PyModule_GetDict(numpy);
+    auto type = [&](const char* name) -> PyTypeObject* {
+      PyObject* t = PyDict_GetItemString(names, name);  // borrowed
+      if (t == nullptr || !PyType_Check(t)) return nullptr;
+      held_[held_count_++] = Ref::borrow(t);
+      return reinterpret_cast<PyTypeObject*>(t);
+    };
+    complex_ = type("complexfloating");
+    ndarray_ = type("ndarray");
+  }
+
+  bool looked_up_ = false;
+  Ref plain_type_;  // the last type found to be neither
+  PyTypeObject* complex_ = nullptr;
+  PyTypeObject* ndarray_ = nullptr;
+  Ref held_[2];  // keeps both types alive while items run arbitrary code
+  int held_count_ = 0;
+};
+
+bool convert_items(PyObject* o, std::vector<double>& out) {
+  // The length is only a capacity hint: a sequence may report any length, so a
+  // very large one is not trusted with an allocation of its own.
+  constexpr Py_ssize_t kLargestHint = Py_ssize_t{1} << 24;
+  const Py_ssize_t hint = PySequence_Size(o);
+  if (hint < 0) {
+    if (is_grave(PyErr_Occurred())) return false;
+    PyErr_Clear();
+  } else {
+    out.reserve(static_cast<std::size_t>(std::min(hint, kLargestHint)));
+  }
+  Ref iterator = Ref::steal(PyObject_GetIter(o));
+  if (!iterator) return false;
+  NumpyComplex numpy_complex;
+  while (true) {
+    Ref item = Ref::steal(PyIter_Next(iterator.get()));
+    if (!item) return !PyErr_Occurred();
+    double v;
+    if (PyFloat_CheckExact(item.get())) {
+      v = PyFloat_AS_DOUBLE(item.get());
+    } else {
+      if (numpy_complex.matches(item.get())) {
+        PyErr_Format(PyExc_TypeError, "must be real number, not %.50s", Py_TYPE(item.get())->tp_name);
+        return false;
+      }
+      v = PyFloat_AsDouble(item.get());
+      if (v == -1.0 && PyErr_Occurred()) return false;
+    }
+    out.push_back(v);
   }
 }
+
+}  // namespace
 
 bool convert_series(PyObject* o, std::vector<double>& out) {
   if (PyUnicode_Check(o)) {
@@ -66,29 +126,24 @@ bool convert_series(PyObject* o, std::vector<double>& out) {
     PyErr_Format(PyExc_TypeError, "'%.200s' object cannot be converted to 'Sequence'", Py_TYPE(o)->tp_name);
     return false;
   }
-  // The length is only a capacity hint: a sequence may report any length, so a
-  // very large one is not trusted with an allocation of its own.
-  constexpr Py_ssize_t kLargestHint = Py_ssize_t{1} << 24;
-  const Py_ssize_t hint = PySequence_Size(o);
-  if (hint < 0)
-    PyErr_Clear();
-  else
-    out.reserve(static_cast<std::size_t>(std::min(hint, kLargestHint)));
-  Ref iterator = Ref::steal(PyObject_GetIter(o));
-  if (!iterator) return false;
-  while (true) {
-    Ref item = Ref::steal(PyIter_Next(iterator.get()));
-    if (!item) return !PyErr_Occurred();
-    double v;
-    if (PyFloat_CheckExact(item.get())) {
-      v = PyFloat_AS_DOUBLE(item.get());
+  Float64Buffer buffer;
+  if (buffer.acquire(o, 1)) {
+    // Copied straight into place, without first zeroing the vector.
+    const SeriesView values = buffer.row(0);
+    out.clear();
+    if (values.is_contiguous()) {
+      const auto in_place = values.contiguous();
+      out.assign(in_place.begin(), in_place.end());
     } else {
-      v = PyFloat_AsDouble(item.get());
-      if (v == -1.0 && PyErr_Occurred()) return false;
+      out.resize(values.size);
+      values.copy_to(out);
     }
-    out.push_back(v);
+    return true;
   }
+  return convert_items(o, out);
 }
+
+namespace {
 
 bool is_numpy_bool(PyObject* o) {
   PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(o));
@@ -289,7 +344,7 @@ std::string default_text(const Param& p) {
 bool convert_all(const Entry& e, const std::array<PyObject*, kMaxParams>& given, Args& out) {
   for (std::size_t i = 0; i < e.param_count; ++i) {
     if (!Converter::convert(e.params[i], given[i], Converter::value(out, i))) {
-      prefix_type_error(e.params[i].name);
+      prefix_error(PyExc_TypeError, std::string("argument '") + e.params[i].name + "': ");
       return false;
     }
   }
@@ -333,6 +388,41 @@ PyObject* to_python(Result&& result) {
 
 }  // namespace
 
+void name_internal_failure(const char* qualified_name) { g_internal_failure_name = qualified_name; }
+
+PyObject* internal_failure_type() {
+  static PyObject* type = nullptr;  // created on first use, kept for the process
+  if (type == nullptr) {
+    type = PyErr_NewExceptionWithDoc(
+        g_internal_failure_name,
+        "A failure inside tessaly itself (a broken invariant), not caused by the input values.", PyExc_BaseException,
+        nullptr);
+  }
+  return type;
+}
+
+void prefix_error(PyObject* kind, const std::string& prefix) {
+  if (!PyErr_ExceptionMatches(kind)) return;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  Ref old_type = Ref::steal(type);
+  Ref old_value = Ref::steal(value);
+  Ref old_traceback = Ref::steal(traceback);
+  Ref message = Ref::steal(PyObject_Str(old_value.get()));
+  if (!message) return;  // the str() failure stays pending
+  Ref cause = Ref::steal(old_value ? PyException_GetCause(old_value.get()) : nullptr);
+  PyErr_Format(kind, "%s%U", prefix.c_str(), message.get());
+  if (cause) {
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyException_SetCause(value, cause.release());
+    PyErr_Restore(type, value, traceback);
+  }
+}
+
 std::string text_signature(const Entry& e) {
   std::string s = e.name;
   s += '(';
@@ -349,6 +439,24 @@ std::string text_signature(const Entry& e) {
 }
 
 Result compute(const Entry& e, const Args& args) { return e.compute(args); }
+
+namespace {
+
+// compute(e, args) into `out`, without the lock as the entry's Run says; false with
+// the Python error set when Ctrl-C (or another signal handler) stopped it.
+bool compute_without_lock(const Entry& e, const Args& args, Result& out) {
+  const std::size_t n =
+      e.param_count > 0 && e.params[0].kind == Kind::Series ? args.get<std::span<const double>>(0).size() : 0;
+  auto work = [&] { out = compute(e, args); };
+  switch (e.run) {
+    case Run::Single: compute_unlocked(n, work); return true;
+    case Run::Aggregate: return run_aggregate_unlocked(n, work);
+    case Run::Job: return run_unlocked(work);
+  }
+  return false;
+}
+
+}  // namespace
 
 void raise_internal_failure() {
   const char* generic = "internal failure (unknown error)";
@@ -375,7 +483,11 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
     if (!match(e, args, nargs, kwnames, given)) return nullptr;
     Args converted;
     if (!convert_all(e, given, converted)) return nullptr;
-    return to_python(compute(e, converted));
+    Result result;
+    if (!compute_without_lock(e, converted, result)) return nullptr;
+    return to_python(std::move(result));
+  } catch (const abi::__forced_unwind&) {
+    throw;  // the thread is ending (it took the lock while the interpreter finalises)
   } catch (const std::bad_alloc&) {
     // Running out of native memory (a huge series) is reported, not fatal.
     return PyErr_NoMemory();

@@ -25,7 +25,7 @@
 namespace tessaly::py {
 
 enum class Kind : unsigned char {
-  Series,          // any sequence of numbers, copied item by item
+  Series,          // any sequence of numbers (see convert_series)
   OptionalBool,    // True, False, or None/absent (the parameter says what that means)
   Bool,            // True or False only
   UInt,            // unsigned 64-bit
@@ -78,6 +78,9 @@ constexpr Param boolean(const char* name, bool by_default) {
   p.flag = by_default;
   return p;
 }
+
+// A required True or False; None is refused like any other non-boolean.
+constexpr Param required_boolean(const char* name) { return {name, Kind::Bool}; }
 
 constexpr Param unsigned_int(const char* name) { return {name, Kind::UInt}; }
 
@@ -186,6 +189,14 @@ using Result = std::variant<double, NamedValues, CumulativeTable, Pairs>;
 
 using Compute = Result (*)(const Args&);
 
+// How a row computes without the interpreter lock (unlocked.h), following from what
+// it returns.
+enum class Run : unsigned char {
+  Single,     // a float or a dict: on the calling thread, unlocked on long series
+  Aggregate,  // a result object: on the pool, as a job that honours Ctrl-C on long series
+  Job,        // a cumulative table: always as a job that honours Ctrl-C
+};
+
 // A module entry: a function row, or (compute == nullptr) a result class to register.
 struct Entry {
   const char* name = nullptr;
@@ -193,6 +204,7 @@ struct Entry {
   std::size_t param_count = 0;
   std::size_t required = 0;  // the leading required parameters
   Compute compute = nullptr;
+  Run run = Run::Single;
   ClassId cls = ClassId::None;
 };
 
@@ -209,9 +221,17 @@ template <class F>
 struct Signature;
 template <class R, class... A>
 struct Signature<R (*)(A...)> {
+  using Returns = R;
   using Parameters = std::tuple<A...>;
   static constexpr std::size_t arity = sizeof...(A);
 };
+
+template <class R>
+constexpr Run run_for() {
+  if constexpr (std::is_same_v<R, NamedValues>) return Run::Aggregate;
+  if constexpr (std::is_same_v<R, CumulativeTable>) return Run::Job;
+  return Run::Single;
+}
 
 template <auto F, std::size_t... I>
 Result call_with(const Args& a, std::index_sequence<I...>) {
@@ -253,6 +273,7 @@ constexpr Entry function(const char* name, std::initializer_list<Param> params) 
   if (!detail::kinds_match<F>(e.params.data(), std::make_index_sequence<arity>{}))
     throw "a parameter's kind does not match the compute function's argument";
   e.compute = &detail::invoke<F>;
+  e.run = detail::run_for<typename detail::Signature<decltype(F)>::Returns>();
   return e;
 }
 
@@ -264,13 +285,27 @@ std::string text_signature(const Entry& e);
 // exceptions leave it unchanged.
 Result compute(const Entry& e, const Args& args);
 
-// Matches and converts the arguments, computes, converts the result, and turns any
-// C++ failure into a Python exception.
+// Matches and converts the arguments, computes (without the interpreter lock, as
+// the entry's Run says), converts the result, and turns any C++ failure into a
+// Python exception.
 PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 
 // Python float for a feature value. Failure to allocate it is an internal failure.
 PyObject* to_float(double v);
 PyObject* to_str(const std::string& s);
+
+// Converts a series argument: a float64 buffer is read directly (float_buffer.h),
+// anything else item by item. On failure a Python error is set.
+bool convert_series(PyObject* o, std::vector<double>& out);
+
+// Rewrites a pending error of class `kind` (or a subclass) as `kind` with the
+// message prefixed, keeping its cause; any other pending error stays as it is.
+void prefix_error(PyObject* kind, const std::string& prefix);
+
+// The internal-failure exception class (derived from BaseException), created on
+// first use under the name given before that, "tessaly.InternalFailure" by default.
+void name_internal_failure(const char* qualified_name);
+PyObject* internal_failure_type();
 
 // Raises the internal-failure exception for the current C++ exception. Call only
 // from a catch block.

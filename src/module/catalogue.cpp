@@ -20,7 +20,9 @@
 #include "catchamouse16/catchamouse16_table.h"
 #include "catchamouse16/sy_slidingwindow.h"
 #include "hctsa/distribution/distribution_singles.h"
+#include "hctsa/hctsa_table.h"
 #include "helpers/numeric.h"
+#include "parallel/combined_table.h"
 #include "parallel/cumulative.h"
 #include "parallel/plan.h"
 #include "tsfeatures/pacf_features.h"
@@ -37,13 +39,17 @@ constexpr Param kSeries = series("series");
 constexpr Param kNormalize = tristate("normalize", true);
 constexpr Param kKeepRaw = tristate("normalize", false);
 constexpr Param kNormalizeRequired = required_tristate("normalize", false);
+constexpr Param kNormalizeBoolean = required_boolean("normalize");
 constexpr Param kCatch24 = tristate("catch24", false);
+constexpr Param kCatchamouse16 = tristate("catchamouse16", true);
+constexpr Param kHctsaFlag = tristate("hctsa", false);
 constexpr Param kValueColumn = optional_text("value_column_name", "VALUE");
 // Absent means 1, None means no seasonal period.
 constexpr Param kFreq = optional_uint("freq", 1).positive();
 constexpr Param kPacfFreq = optional_uint("freq", 1);
 // Absent or None: no seasonal period.
 constexpr Param kCumulativeFreq = optional_uint("freq", std::nullopt).positive();
+constexpr Param kCombinedFreq = kCumulativeFreq;
 // Converted (and so checked) but not used by the unit-root tests.
 constexpr Param kUnitRootFreq = int32("freq", 1);
 constexpr Param kLags = unsigned_int("lags", 12);
@@ -166,6 +172,26 @@ CumulativeTable extract_tsfeatures_cumulative_f(std::span<const double> series, 
   return cumulative_extract(tsfeatures_plans({freq, lags, demean})->all, series, normalize, std::string(value_column));
 }
 
+// The hctsa list, the series z-scored once when asked.
+NamedValues compute_hctsa_parallel_f(std::span<const double> y, bool normalize) {
+  static const Plan plan(hctsa_table(), Normalization::WholeSeries);
+  return evaluate(ClassId::HCTSAResult, plan, y, normalize);
+}
+
+NamedValues combined_all_f(std::span<const double> y, bool normalize, bool catch24, bool catchamouse16, bool hctsa,
+                           std::optional<std::uint64_t> freq, std::uint64_t lags, bool demean) {
+  const auto combined = combined_plan({catch24, catchamouse16, hctsa, {freq, lags, demean}});
+  return evaluate(ClassId::CombinedResult, combined->plan, y, normalize);
+}
+
+CumulativeTable extract_combined_features_cumulative_f(std::span<const double> series, bool normalize, bool catch24,
+                                                       bool catchamouse16, bool hctsa,
+                                                       std::optional<std::uint64_t> freq, std::uint64_t lags,
+                                                       bool demean, std::string_view value_column) {
+  const auto combined = combined_plan({catch24, catchamouse16, hctsa, {freq, lags, demean}});
+  return cumulative_extract(combined->plan, series, normalize, std::string(value_column));
+}
+
 // ---- the table ------------------------------------------------------------------------
 
 constexpr auto kC22 = &catch22_table;
@@ -264,6 +290,16 @@ constexpr Entry kEntries[] = {
     feature<kHctsa, "trimmed_mean_10">("dn_trimmed_mean_10_f"),
     feature<kHctsa, "trimmed_mean_25">("dn_trimmed_mean_25_f"),
     feature<kHctsa, "trimmed_mean_50">("dn_trimmed_mean_50_f"),
+    function<&compute_hctsa_parallel_f>("compute_hctsa_parallel_f", {kY, kNormalizeBoolean}),
+
+    class_entry(ClassId::CombinedResult, "CombinedResult"),
+
+    // combined families
+    function<&combined_all_f>("combined_all_f",
+                              {kY, kNormalize, kCatch24, kCatchamouse16, kHctsaFlag, kCombinedFreq, kLags, kDemean}),
+    function<&extract_combined_features_cumulative_f>(
+        "extract_combined_features_cumulative_f",
+        {kSeries, kNormalize, kCatch24, kCatchamouse16, kHctsaFlag, kCombinedFreq, kLags, kDemean, kValueColumn}),
 };
 
 template <std::size_t I>

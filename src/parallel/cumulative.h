@@ -18,7 +18,8 @@ struct CumulativeTable {
 // asked, as the plan's family does it, on the prefix alone) next to series[k] under
 // value_column. Columns are the names sorted bytewise; a name that occurs more than
 // once keeps its last value, so a value column named like a feature holds the
-// feature. The windows run on the worker pool, each window's calls nested in them.
+// feature. Every call of every window is one index of a single loop on the worker
+// pool.
 CumulativeTable cumulative_extract(const Plan& plan, std::span<const double> series, bool normalize,
                                    const std::string& value_column);
 

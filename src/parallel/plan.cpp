@@ -69,36 +69,37 @@ void Plan::evaluate_serial(std::span<const double> y, bool normalize, std::span<
   run(y, normalize, out, false);
 }
 
+Plan::Evaluation::Evaluation(const Plan& plan, std::span<const double> y, bool normalize)
+    : plan_(plan),
+      whole_(normalize && plan.mode_ == Normalization::WholeSeries ? zscore(y) : std::vector<double>()),
+      given_(normalize && plan.mode_ == Normalization::WholeSeries ? std::span<const double>(whole_) : y),
+      own_(normalize && plan.any_own_zscore_ ? zscore(given_) : std::vector<double>()),
+      own_zscore_(normalize && plan.any_own_zscore_),
+      given_shared_(given_),
+      own_shared_(own_),
+      as_given_(given_, given_, given_shared_),
+      own_view_(own_, given_, own_shared_),
+      scratch_(plan.scratch_, std::numeric_limits<double>::quiet_NaN()) {}
+
+void Plan::Evaluation::run(std::size_t i) {
+  const Call& c = plan_.table_->calls[plan_.calls_[i]];
+  const Series& view = own_zscore_ && c.input == Input::OwnZscore ? own_view_ : as_given_;
+  c.run(view, std::span<double>(scratch_).subspan(plan_.offset_[i], c.width));
+}
+
+void Plan::Evaluation::write(std::span<double> out) const {
+  check(out.size() == plan_.size(), "plan output span of the wrong length");
+  for (std::size_t i = 0; i < plan_.source_.size(); ++i) out[i] = scratch_[plan_.source_[i]];
+}
+
 void Plan::run(std::span<const double> y, bool normalize, std::span<double> out, bool parallel) const {
   check(out.size() == size(), "plan output span of the wrong length");
-  // The series every call is handed, and the z-score of it that OwnZscore calls measure.
-  std::vector<double> whole;
-  std::span<const double> given = y;
-  if (normalize && mode_ == Normalization::WholeSeries) {
-    whole = zscore(y);
-    given = whole;
-  }
-  std::vector<double> own;
-  const bool own_zscore = normalize && any_own_zscore_;
-  if (own_zscore) own = zscore(given);
-
-  const Intermediates given_shared(given);
-  const Intermediates own_shared(own);
-  const Series as_given(given, given, given_shared);
-  const Series own_view(own, given, own_shared);
-
-  std::vector<double> scratch(scratch_, std::numeric_limits<double>::quiet_NaN());
-  auto body = [&](std::size_t i) {
-    const Call& c = table_->calls[calls_[i]];
-    const Series& view = own_zscore && c.input == Input::OwnZscore ? own_view : as_given;
-    c.run(view, std::span<double>(scratch).subspan(offset_[i], c.width));
-  };
+  Evaluation e(*this, y, normalize);
   if (parallel && calls_.size() > 1)
-    parallel_for(calls_.size(), body);
+    parallel_for(calls_.size(), [&](std::size_t i) { e.run(i); });
   else
-    for (std::size_t i = 0; i < calls_.size(); ++i) body(i);
-
-  for (std::size_t i = 0; i < source_.size(); ++i) out[i] = scratch[source_[i]];
+    for (std::size_t i = 0; i < calls_.size(); ++i) e.run(i);
+  e.write(out);
 }
 
 std::vector<double> evaluate_call(const Call& call, std::span<const double> y, bool normalize) {

@@ -35,8 +35,40 @@ class Plan {
 
   // Writes size() values into out. Calls run on the worker pool.
   void evaluate(std::span<const double> y, bool normalize, std::span<double> out) const;
-  // The same on the calling thread alone.
+  // The same, one call after another on the calling thread (a call may still
+  // spread its own independent parts over the pool).
   void evaluate_serial(std::span<const double> y, bool normalize, std::span<double> out) const;
+
+  // Distinct calls the plan runs.
+  std::size_t calls() const { return calls_.size(); }
+
+  // One series made ready for the plan's calls: the series they are handed, its
+  // z-score where they measure one, the intermediates of both, and room for every
+  // output. The calls may run in any order, on any threads, each once; then write()
+  // gives the plan's outputs.
+  class Evaluation {
+   public:
+    Evaluation(const Plan& plan, std::span<const double> y, bool normalize);
+    Evaluation(const Evaluation&) = delete;
+    Evaluation& operator=(const Evaluation&) = delete;
+
+    // Runs the plan's i-th call, i < calls(); the costliest come first.
+    void run(std::size_t i);
+    // Writes the plan's size() outputs into out.
+    void write(std::span<double> out) const;
+
+   private:
+    const Plan& plan_;
+    std::vector<double> whole_;  // the series z-scored once, when the plan does that
+    std::span<const double> given_;
+    std::vector<double> own_;  // z-score of given_, when some call measures it
+    bool own_zscore_;
+    Intermediates given_shared_;
+    Intermediates own_shared_;
+    Series as_given_;
+    Series own_view_;
+    std::vector<double> scratch_;
+  };
 
  private:
   void run(std::span<const double> y, bool normalize, std::span<double> out, bool parallel) const;

@@ -6,49 +6,219 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <system_error>
+
+#include "helpers/common/internal_error.h"
 
 namespace tessaly {
 namespace {
 
-std::size_t configured_threads() {
-  if (const char* text = std::getenv("TESSALY_NUM_THREADS")) {
-    std::size_t value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (ec == std::errc() && ptr == end && value > 0) return value;
-  }
+constexpr const char* kVariable = "TESSALY_NUM_THREADS";
+
+std::size_t logical_processors() {
   const int cores = oneapi::tbb::info::default_concurrency();
   return cores > 0 ? static_cast<std::size_t>(cores) : 1;
 }
 
+// Read once per process, so that its warning is printed once even when creating
+// the pool has to be tried again.
+std::size_t configured_threads() {
+  static const std::size_t threads = [] {
+    const PoolSize size = pool_size(std::getenv(kVariable), logical_processors());
+    if (!size.warning.empty()) std::fprintf(stderr, "tessaly: %s\n", size.warning.c_str());
+    return size.threads;
+  }();
+  return threads;
+}
+
 struct Pool {
-  std::size_t threads = configured_threads();
-  // Lets a pool larger than the machine actually get its threads.
-  oneapi::tbb::global_control limit{oneapi::tbb::global_control::max_allowed_parallelism, threads};
-  oneapi::tbb::task_arena arena{static_cast<int>(threads)};
+  explicit Pool(std::size_t n)
+      : threads(n),
+        limit(oneapi::tbb::global_control::max_allowed_parallelism, std::max(n, n + 1)),  // saturating
+        arena(static_cast<int>(n), 1),
+        jobs(static_cast<int>(n), 0) {
+    // Allocate the arenas now rather than on first use, so that a failure is seen
+    // here and no half-made pool is kept.
+    arena.initialize();
+    jobs.initialize();
+  }
+
+  std::size_t threads;
+  // `threads` workers: a job has them all while the thread that started it waits
+  // (the limit counts one such thread). Also lets a pool larger than the machine
+  // get its threads.
+  oneapi::tbb::global_control limit;
+  // Loops started by a thread outside the pool: that thread keeps a slot and works
+  // alongside up to threads - 1 workers.
+  oneapi::tbb::task_arena arena;
+  // Jobs: no slot is kept for the thread that started them, so that workers alone
+  // run them (a pool of one thread included).
+  oneapi::tbb::task_arena jobs;
 };
 
+std::unique_ptr<Pool> make_pool(std::size_t threads) {
+  try {
+    return std::make_unique<Pool>(threads);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& err) {
+    throw InternalError(std::string("creating the worker pool failed: ") + err.what());
+  }
+}
+
 Pool& pool() {
-  static Pool instance;  // thread-safe initialisation, never destroyed before exit
-  return instance;
+  // Published only once fully made; a failed attempt leaves `made` empty.
+  static std::atomic<Pool*> ready{nullptr};
+  static std::mutex creating;
+  static std::unique_ptr<Pool> made;
+  if (Pool* p = ready.load(std::memory_order_acquire)) return *p;
+  const std::lock_guard<std::mutex> lock(creating);
+  if (!made) {
+    made = make_pool(configured_threads());
+    ready.store(made.get(), std::memory_order_release);
+  }
+  return *made;
+}
+
+// Where the loops of the current job run and whether it was cancelled. Set on a
+// thread for as long as it runs a job or a body of one of the job's loops.
+struct Context {
+  oneapi::tbb::task_arena* arena = nullptr;
+  const std::atomic<bool>* cancelled = nullptr;  // nullptr: cannot be cancelled
+};
+
+thread_local const Context* current = nullptr;
+
+class Enter {
+ public:
+  explicit Enter(const Context& context) : saved_(std::exchange(current, &context)) {}
+  Enter(const Enter&) = delete;
+  Enter& operator=(const Enter&) = delete;
+  ~Enter() { current = saved_; }
+
+ private:
+  const Context* saved_;
+};
+
+// The loop is isolated: while a thread waits for it, it runs only tasks of this
+// loop, never the start of another job or another loop's index, which could keep
+// this loop (and its job's cancellation) waiting for unrelated work.
+void run_loop(const Context& context, std::size_t n, const std::function<void(std::size_t)>& body) {
+  oneapi::tbb::this_task_arena::isolate([&] {
+    oneapi::tbb::parallel_for(
+        oneapi::tbb::blocked_range<std::size_t>(0, n, 1), [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
+          const Enter enter(context);
+          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            if (context.cancelled != nullptr && context.cancelled->load(std::memory_order_relaxed)) throw Cancelled();
+            body(i);
+          }
+        });
+  });
 }
 
 }  // namespace
+
+PoolSize pool_size(const char* setting, std::size_t processors) {
+  const std::size_t fallback = std::max<std::size_t>(processors, 1);
+  const std::size_t most = std::max(kMaxPoolThreads, fallback);
+  if (setting == nullptr || *setting == '\0') return {fallback, {}};
+  const char* end = setting + std::strlen(setting);
+  std::size_t value = 0;
+  const auto [ptr, ec] = std::from_chars(setting, end, value);
+  const bool digits_only = ptr == end && ptr != setting;
+  if (digits_only && (ec == std::errc::result_out_of_range || (ec == std::errc() && value > most))) {
+    return {most, std::string(kVariable) + "='" + setting + "' is above the maximum; using " + std::to_string(most) +
+                      " threads"};
+  }
+  if (!digits_only || ec != std::errc() || value == 0) {
+    return {fallback, std::string(kVariable) + "='" + setting + "' is not a positive integer; using " +
+                          std::to_string(fallback) + " threads (one per logical processor)"};
+  }
+  return {value, {}};
+}
 
 std::size_t pool_threads() { return pool().threads; }
 
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
   if (n == 0) return;
-  pool().arena.execute([&] {
-    oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, n, 1),
-                              [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
-                                for (std::size_t i = range.begin(); i != range.end(); ++i) body(i);
-                              });
+  // Inside a job (or a loop body) the thread already runs in the right arena.
+  if (current != nullptr) return run_loop(*current, n, body);
+  Pool& p = pool();
+  const Context context{&p.arena, nullptr};
+  p.arena.execute([&] { run_loop(context, n, body); });
+}
+
+// ---- jobs -------------------------------------------------------------------------
+
+struct Job::State {
+  std::function<void()> work;
+  std::atomic<bool> cancelled{false};
+  Context context;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::exception_ptr error;
+};
+
+Job::Job(std::function<void()> work, std::size_t threads) : state_(std::make_shared<State>()) {
+  Pool& p = pool();
+  oneapi::tbb::task_arena* arena = &p.jobs;
+  if (threads > 0 && threads < p.threads) {
+    auto own = std::make_shared<oneapi::tbb::task_arena>(static_cast<int>(threads), 0);
+    arena = own.get();
+    arena_ = std::move(own);
+  }
+  state_->work = std::move(work);
+  state_->context = {arena, &state_->cancelled};
+  // The task keeps the state alive; the job waits for it before it ends.
+  arena->enqueue([state = state_] {
+    {
+      const Enter enter(state->context);
+      try {
+        if (state->cancelled.load()) throw Cancelled();
+        state->work();
+      } catch (...) {
+        state->error = std::current_exception();
+      }
+    }
+    const std::lock_guard lock(state->mutex);
+    state->done = true;
+    state->finished.notify_all();
   });
+}
+
+Job::~Job() {
+  cancel();
+  wait();
+}
+
+bool Job::wait_for(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(state_->mutex);
+  return state_->finished.wait_for(lock, timeout, [&] { return state_->done; });
+}
+
+void Job::wait() {
+  std::unique_lock lock(state_->mutex);
+  state_->finished.wait(lock, [&] { return state_->done; });
+}
+
+void Job::cancel() { state_->cancelled.store(true); }
+
+void Job::finish() {
+  wait();
+  if (state_->error) std::rethrow_exception(state_->error);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,17 @@
 import math
 import pathlib
+import sys
 
 import numpy as np
 import pytest
+
+import tessaly
+
+# From a build directory (PYTHONPATH=build/src/module) the companion package sits
+# in build/src/tessaly_batch; once installed it is beside tessaly already.
+_BUILT_PACKAGES = pathlib.Path(tessaly.__file__).resolve().parents[1]
+if (_BUILT_PACKAGES / "tessaly_batch" / "__init__.py").exists() and str(_BUILT_PACKAGES) not in sys.path:
+    sys.path.append(str(_BUILT_PACKAGES))
 
 DATA = pathlib.Path(__file__).resolve().parents[2] / "data"
 

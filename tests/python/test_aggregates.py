@@ -97,8 +97,11 @@ def test_result_attributes_are_fresh_read_only_lists(sunspots):
     lambda: tessaly.Catch22Result,
     lambda: tessaly.CumulativeFeatures,
     lambda: tessaly.TSFeaturesResult,
+    lambda: tessaly.CombinedResult,
     lambda: type(tessaly.catch22_all_f([1.0, 2.0])),
-], ids=["Catch22Result", "CumulativeFeatures", "TSFeaturesResult", "type-of-result"])
+    lambda: type(tessaly.compute_hctsa_parallel_f([1.0, 2.0], False)),
+], ids=["Catch22Result", "CumulativeFeatures", "TSFeaturesResult", "CombinedResult", "type-of-result",
+        "HCTSAResult"])
 def test_result_classes_refuse_construction(make):
     cls = make()
     with pytest.raises(TypeError, match=f"^cannot create '{cls.__name__}' instances$"):

@@ -81,6 +81,12 @@ for kind, y in json.loads(sys.stdin.read()):
         out[f"ts {kind} {normalize}"] = tessaly.tsfeatures_all_f(y, normalize, 4).values
         out[f"cum {kind} {normalize}"] = tessaly.extract_catch22_features_cumulative_f(y[:30], normalize, True).values
         out[f"tscum {kind} {normalize}"] = tessaly.extract_tsfeatures_cumulative_f(y[:30], normalize, 4).values
+        out[f"hctsa {kind} {normalize}"] = tessaly.compute_hctsa_parallel_f(y, normalize).values
+        out[f"combined {kind} {normalize}"] = tessaly.combined_all_f(y, normalize, True, True, True, 4).values
+        out[f"combcum {kind} {normalize}"] = tessaly.extract_combined_features_cumulative_f(
+            y[:30], normalize, True, True, False, 4).values
+        out[f"combcum hctsa {kind} {normalize}"] = tessaly.extract_combined_features_cumulative_f(
+            y[:12], normalize, hctsa=True).values
 print(json.dumps({k: [v.hex() for v in (sum(vs, []) if vs and isinstance(vs[0], list) else vs)]
                   for k, vs in out.items()}))
 """

@@ -10,14 +10,16 @@ from catalogue_rows import SIGNATURES, registration_order
 
 
 def test_all_lists_registered_names_in_order():
-    expected = [n for n in registration_order() if hasattr(tessaly, n)]
-    assert tessaly.__all__ == expected
+    assert tessaly.__all__ == registration_order()
+    assert len(tessaly.__all__) == 78 and len(SIGNATURES) == 74
     assert "HCTSAResult" not in tessaly.__all__ and not hasattr(tessaly, "HCTSAResult")
     for name in tessaly.__all__:
-        assert hasattr(tessaly, name)
+        assert isinstance(getattr(tessaly, name), type) == (name not in SIGNATURES)
+    public = {n for n in dir(tessaly) if not n.startswith("_")}
+    assert public == set(tessaly.__all__)
 
 
-@pytest.mark.parametrize("name", [n for n in SIGNATURES if hasattr(tessaly, n)])
+@pytest.mark.parametrize("name", SIGNATURES)
 def test_text_signature(name):
     fn = getattr(tessaly, name)
     assert fn.__text_signature__ == SIGNATURES[name]
@@ -131,14 +133,25 @@ def test_huge_length_hint_is_only_a_hint():
 
 
 def test_type_stub_matches_the_module():
+    """Every function of the stub in registration order with the parameter names and
+    defaults of its text signature; the result classes with their attributes."""
     import ast
     import pathlib
 
     stub = pathlib.Path(__file__).resolve().parents[2] / "src" / "module" / "tessaly.pyi"
     tree = ast.parse(stub.read_text())
     functions = {node.name: node for node in tree.body if isinstance(node, ast.FunctionDef)}
-    module_functions = [n for n in tessaly.__all__ if not isinstance(getattr(tessaly, n), type)]
-    assert list(functions) == module_functions
+    assert list(functions) == [n for n in tessaly.__all__ if n in SIGNATURES]
     for name, node in functions.items():
-        params = inspect.signature(getattr(tessaly, name)).parameters
-        assert [a.arg for a in node.args.args] == list(params), name
+        args = node.args.args
+        defaults = [None] * (len(args) - len(node.args.defaults)) + node.args.defaults
+        shown = ", ".join(a.arg if d is None else f"{a.arg}={ast.unparse(d)}" for a, d in zip(args, defaults))
+        assert f"({shown})" == getattr(tessaly, name).__text_signature__, name
+    classes = {node.name: [f.name for f in node.body if isinstance(f, ast.FunctionDef)]
+               for node in tree.body if isinstance(node, ast.ClassDef)}
+    hctsa_result = type(tessaly.compute_hctsa_parallel_f([], False))
+    for name, attributes in classes.items():
+        cls = getattr(tessaly, name) if name != "HCTSAResult" else hctsa_result
+        assert cls.__name__ == name
+        assert attributes == [a for a in ("names", "feature_names", "values") if hasattr(cls, a)]
+    assert set(classes) == {n for n in tessaly.__all__ if n not in SIGNATURES} | {"HCTSAResult"}

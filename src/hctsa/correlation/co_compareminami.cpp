@@ -3,12 +3,43 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
 
+#include "hctsa/helpers/counted_information.h"
 #include "helpers/common/internal_error.h"
 #include "helpers/common/numeric.h"
 #include "helpers/common/stats.h"
+#include "parallel/common/worker_pool.h"
 
 namespace tessaly {
+namespace {
+
+// An information value, or an estimate of it within a bound.
+struct Value {
+  double value = kNaN;
+  double bound = 0.0;
+  bool known = true;  // value is the information itself
+  std::uint64_t lag = 0;
+
+  static Value exact(double v) { return {v, 0.0, true, 0}; }
+};
+
+// Differences this small are left to the exact values: their product could round
+// to zero, which the turn test reads as no turn.
+constexpr double kSmallest = 1e-150;
+
+// The sign of b - a when the bounds settle it and the difference is not tiny; 0
+// otherwise. NaN settles nothing. The rounded difference of the two values has the
+// sign of the true one and is within a factor 1 -/+ 2^-53 of it.
+int sure_sign(const Value& a, const Value& b) {
+  const double d = b.value - a.value;
+  const double margin = a.bound + b.bound + kSmallest;
+  if (d * (1 - 0x1p-50) > margin) return 1;
+  if (-d * (1 - 0x1p-50) > margin) return -1;
+  return 0;
+}
+
+}  // namespace
 
 std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinning binning) {
   const std::span<const double> v = y.values();
@@ -26,29 +57,57 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return v[i] < v[j]; });
   std::vector<double> sorted;
-  if (binning == HistogramAmiBinning::Quantiles) {
-    sorted.reserve(n);
-    for (const std::uint32_t i : order) sorted.push_back(v[i]);
-  }
+  sorted.reserve(n);
+  for (const std::uint32_t i : order) sorted.push_back(v[i]);
   const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
-  std::vector<std::int32_t> labels(n);
-  histogram_ami::JointHistogram joint(kCompareMinAmiMaxBins + 3);  // the most edges b bins get
-  for (std::uint32_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
+  const CountedInformation::Table table(n);
+  // Bin counts are independent: each writes its own lag, whatever runs it.
+  parallel_for(turns.size(), [&](std::size_t slot) {
+    const auto b = static_cast<std::uint32_t>(kCompareMinAmiMinBins + slot);
     const std::vector<double> e = histogram_ami::edges(source, binning, b);
-    histogram_ami::assign_labels_in_order(v, order, e, labels);
-    joint.resize(e.size());
-    double before = kNaN;    // A[j - 2]
-    double previous = kNaN;  // A[j - 1]
+    std::vector<std::int32_t> labels(n);
+    const bool inside = histogram_ami::assign_labels_in_order(v, order, sorted, e, labels);
+    // The joint histogram of the exact values, made when a value is first needed.
+    std::optional<histogram_ami::JointHistogram> joint;
+    auto information = [&](std::uint64_t j) {
+      if (!joint) joint.emplace(e.size());
+      return joint->information(labels, j);
+    };
+    // Only the signs of differences of the information matter here. Where the
+    // labels suit integer counts, each lag starts as an estimate within a proven
+    // bound of its floating-point value; that value itself is computed only where
+    // the bounds leave a sign open (near-ties, flat stretches).
+    const bool estimated = inside && e.size() <= CountedInformation::kMaxEdges;
+    CountedInformation counted(table);
+    if (estimated) counted.reset(labels, e.size());
+    auto value_at = [&](std::uint64_t j) {
+      if (!estimated) return Value::exact(information(j));
+      const CountedInformation::Estimate a = counted.at(j);
+      return Value{a.value, a.bound, false, j};
+    };
+    auto settle = [&](Value& a) {
+      if (!a.known) a = Value::exact(information(a.lag));
+      return a.value;
+    };
+    Value before{};    // A[j - 2]
+    Value previous{};  // A[j - 1]
     for (std::uint64_t j = 0; j <= last; ++j) {
-      const double current = joint.information(labels, j);
-      if (j >= 2 && (previous - before) * (current - previous) < 0.0) {
-        turns[b - kCompareMinAmiMinBins] = j - 1;
-        break;
+      Value current = value_at(j);
+      if (j >= 2) {
+        const int rise = sure_sign(before, previous);
+        const int next = sure_sign(previous, current);
+        const bool turn = rise != 0 && next != 0
+                              ? rise != next
+                              : (settle(previous) - settle(before)) * (settle(current) - settle(previous)) < 0.0;
+        if (turn) {
+          turns[slot] = j - 1;
+          break;
+        }
       }
       before = previous;
       previous = current;
     }
-  }
+  });
   return turns;
 }
 

@@ -98,17 +98,28 @@ void assign_labels(std::span<const double> y, std::span<const double> edges, std
   }
 }
 
-void assign_labels_in_order(std::span<const double> y, std::span<const std::uint32_t> order,
-                            std::span<const double> edges, std::span<std::int32_t> labels) {
-  check(labels.size() == y.size() && order.size() == y.size(), "label span of the wrong length");
-  if (!non_decreasing(edges)) return assign_labels(y, edges, labels);
-  // Ascending values meet ascending edges: the first edge above a value never lies
-  // before the first edge above a smaller one, so one merge labels them all.
-  std::size_t j = 0;
-  for (const std::uint32_t i : order) {
-    while (j < edges.size() && !(y[i] < edges[j])) ++j;
-    labels[i] = j < edges.size() ? static_cast<std::int32_t>(j) : 0;
+bool assign_labels_in_order(std::span<const double> y, std::span<const std::uint32_t> order,
+                            std::span<const double> sorted, std::span<const double> edges,
+                            std::span<std::int32_t> labels) {
+  check(labels.size() == y.size() && order.size() == y.size() && sorted.size() == y.size(),
+        "label span of the wrong length");
+  if (!non_decreasing(edges)) {
+    assign_labels(y, edges, labels);
+    return std::find(labels.begin(), labels.end(), 0) == labels.end();
   }
+  // On ascending edges the values below edge j but not below edge j - 1 form one
+  // run of the sorted values, and take label j; those at or above the last edge 0.
+  std::size_t p = 0;
+  std::size_t below_first = 0;
+  for (std::size_t j = 0; j < edges.size(); ++j) {
+    const std::size_t end = static_cast<std::size_t>(
+        std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(p), sorted.end(), edges[j]) - sorted.begin());
+    for (; p < end; ++p) labels[order[p]] = static_cast<std::int32_t>(j);
+    if (j == 0) below_first = end;
+  }
+  const bool inside = below_first == 0 && p == sorted.size();
+  for (; p < sorted.size(); ++p) labels[order[p]] = 0;
+  return inside;
 }
 
 void JointHistogram::resize(std::size_t m) {

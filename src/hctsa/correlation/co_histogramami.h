@@ -52,10 +52,12 @@ std::vector<double> edges(const EdgeSource& y, HistogramAmiBinning binning, std:
 // Exactly bin_assign(y, edges): the smallest j with y[i] < edges[j], 0 when none.
 void assign_labels(std::span<const double> y, std::span<const double> edges, std::span<std::int32_t> labels);
 
-// The same labels for a finite y, visited in ascending order: `order` lists the
-// positions of y by ascending value (ties in any order).
-void assign_labels_in_order(std::span<const double> y, std::span<const std::uint32_t> order,
-                            std::span<const double> edges, std::span<std::int32_t> labels);
+// The same labels for a finite y, from its ascending order: `order` lists the
+// positions of y by ascending value (ties in any order) and sorted[p] = y[order[p]].
+// Returns whether every label is 1 or more (each value lies in [edges[0], last edge)).
+bool assign_labels_in_order(std::span<const double> y, std::span<const std::uint32_t> order,
+                            std::span<const double> sorted, std::span<const double> edges,
+                            std::span<std::int32_t> labels);
 
 // The joint histogram of label pairs under m edges (2 <= m <= kMaxEdges), reused
 // across lags and bin counts: each call clears what it touched.

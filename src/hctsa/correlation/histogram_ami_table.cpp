@@ -27,11 +27,11 @@ constexpr std::uint32_t kHistogramAmiLags = 5;  // lags 1 ... 5
 constexpr Method kCompareMinAmiMethods[] = {kStd1, kQuantiles, kEven, kStd2};
 
 // Cost hints on the scale of the automutual-information blocks: a CompareMinAmi
-// method (79 labellings, a joint histogram for every lag up to each first turn)
-// takes about as long as a 40-lag Kraskov block, 3 to 15 ms at n = 1000; a
-// histogram call (one labelling, five joint histograms) about 200 times less.
+// method (79 labellings, a count of pairs for every lag up to each first turn)
+// takes about a third as long as a 40-lag Kraskov block at n = 1000; a histogram
+// call (one labelling, five joint histograms) about 100 times less than a method.
 constexpr std::uint32_t kHistogramAmiCost = 40;
-constexpr std::uint32_t kCompareMinAmiCost = 8000;
+constexpr std::uint32_t kCompareMinAmiCost = 3000;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "helpers/common/internal_error.h"
 #include "helpers/common/numeric.h"
 #include "helpers/common/stats.h"
+#include "parallel/common/worker_pool.h"
 
 namespace tessaly {
 namespace {
@@ -146,14 +147,14 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return y[a] < y[b]; });
 
-  std::vector<std::uint32_t> by_x(n), by_z(n);
-  std::vector<double> xs(n), zs(n), eps(n);
-  std::vector<std::size_t> rank_x(n), rank_z(n);
-  MaxNormNeighbours neighbours;
-  SortedCounts count_x, count_z;
-  for (std::size_t lag = 1; lag <= ami.size(); ++lag) {
+  // Lags are independent: each writes its own element, whatever runs it.
+  parallel_for(ami.size(), [&](std::size_t k) {
+    const std::size_t lag = k + 1;
     const std::size_t m = n - lag;
-    if (m < kNeighbours + 1) continue;
+    if (m < kNeighbours + 1) return;
+    std::vector<std::uint32_t> by_x(m), by_z(m);
+    std::vector<double> xs(m), zs(m), eps(m);
+    std::vector<std::size_t> rank_x(m), rank_z(m);
     std::size_t rx = 0;
     std::size_t rz = 0;
     for (const std::uint32_t i : order) {
@@ -169,19 +170,19 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
         zs[rz++] = y[i];
       }
     }
-    count_x.reset(std::span(xs).first(m));
-    count_z.reset(std::span(zs).first(m));
-    const std::span<double> e(eps.data(), m);
-    neighbours.fourth_distances(y.subspan(0, m), y.subspan(lag, m), std::span(by_x).first(m), std::span(by_z).first(m),
-                                e);
+    SortedCounts count_x, count_z;
+    count_x.reset(xs);
+    count_z.reset(zs);
+    MaxNormNeighbours neighbours;
+    neighbours.fourth_distances(y.subspan(0, m), y.subspan(lag, m), by_x, by_z, eps);
     double s = -0.0;
     for (std::size_t i = 0; i < m; ++i) {
-      const std::size_t nx = count_x.count(rank_x[i], e[i]);
-      const std::size_t nz = count_z.count(rank_z[i], e[i]);
+      const std::size_t nx = count_x.count(rank_x[i], eps[i]);
+      const std::size_t nz = count_z.count(rank_z[i], eps[i]);
       s += psi[nx + 1] + psi[nz + 1];
     }
-    ami[lag - 1] = psi_k - s / static_cast<double>(m) + psi[m];
-  }
+    ami[k] = psi_k - s / static_cast<double>(m) + psi[m];
+  });
   return ami;
 }
 

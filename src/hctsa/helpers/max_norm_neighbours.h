@@ -21,8 +21,7 @@ namespace tessaly {
 // current 4th best: rounding is monotone, so every point beyond has a distance at
 // least that large and could not enter the 4 best.
 //
-// The object keeps its buffers between calls (one estimator call reuses it for
-// every lag). x and z have equal lengths and hold no NaN; by_x and by_z list the
+// The object keeps its buffers between calls. x and z have equal lengths and hold no NaN; by_x and by_z list the
 // point indices in ascending order of x and of z.
 class MaxNormNeighbours {
  public:
@@ -33,13 +32,13 @@ class MaxNormNeighbours {
   void build_strips(std::span<const double> x, std::span<const double> z, std::span<const std::uint32_t> by_x,
                     std::span<const std::uint32_t> by_z);
 
-  std::vector<std::uint32_t> strip_of_;    // point -> strip
-  std::vector<std::uint32_t> fill_;        // next free slot of each strip
-  std::vector<std::uint32_t> point_;       // slot -> point
-  std::vector<double> sx_, sz_;            // coordinates by slot: strip by strip, each in z order
-  std::vector<double> x_lo_, x_hi_;        // smallest and largest x of each strip
-  std::vector<std::uint32_t> hint_;        // per strip: where the last query's z split it
-  std::vector<std::uint32_t> hint_owner_;  // the strip whose queries set that hint
+  std::size_t strip_ = 64;               // points per strip
+  std::vector<std::uint32_t> strip_of_;  // point -> strip
+  std::vector<std::uint32_t> fill_;      // next free slot of each strip
+  std::vector<std::uint32_t> size_;      // points in each strip
+  std::vector<std::uint32_t> point_;     // slot -> point
+  std::vector<double> sx_, sz_;          // coordinates by slot: strip by strip, each in z order
+  std::vector<double> x_lo_, x_hi_;      // smallest and largest x of each strip
 };
 
 }  // namespace tessaly

@@ -42,51 +42,71 @@ std::size_t first_outside(Near near, std::size_t limit, std::size_t guess) {
   return out;
 }
 
+// The first t in [0, len) with !near(t), or len, for a predicate that, once false,
+// stays false; by halving without branches on the data.
+template <class Near>
+std::size_t first_outside_within(Near near, std::size_t len) {
+  if (len == 0) return 0;
+  std::size_t base = 0;
+  while (len > 1) {
+    const std::size_t half = len / 2;
+    base = near(base + half) ? base + half : base;
+    len -= half;
+  }
+  return base + (near(base) ? 1 : 0);
+}
+
+// Runs are usually short: each end is first sought among this many positions, then
+// eight times as many, and only beyond them by galloping.
+constexpr std::size_t kWindow = 64;
+
 }  // namespace
 
 void SortedCounts::reset(std::span<const double> s) {
   check(s.size() < std::numeric_limits<std::uint32_t>::max(), "sorted counts over too many values");
   s_ = s;
-  start_.clear();
-  scale_ = 0.0;
-  if (s.size() < 2) return;
-  lo_ = s.front();
-  const double span = s.back() - lo_;
-  const auto buckets = static_cast<double>(s.size());
-  // Off when every value is equal or the range or the scale overflows.
-  if (!(span > 0.0) || !std::isfinite(span) || !std::isfinite(buckets / span)) return;
-  scale_ = buckets / span;
-  // start_[b] = the first position whose bucket (s[p] - lo) * scale is >= b.
-  start_.resize(s.size() + 1);
-  std::size_t b = 0;
-  for (std::size_t p = 0; p < s.size(); ++p) {
-    const double t = (s[p] - lo_) * scale_;
-    for (; b < s.size() && static_cast<double>(b) <= t; ++b) start_[b] = static_cast<std::uint32_t>(p);
-  }
-  for (; b <= s.size(); ++b) start_[b] = static_cast<std::uint32_t>(s.size());
-}
-
-// A position near the first value not below u: the start of u's bucket.
-inline std::size_t SortedCounts::guess(double u) const {
-  const double t = (u - lo_) * scale_;
-  if (!(t > 0.0)) return 0;
-  if (!(t < static_cast<double>(s_.size()))) return s_.size();
-  return start_[static_cast<std::size_t>(t)];
 }
 
 std::size_t SortedCounts::count(std::size_t own, double eps) const {
-  const double v = s_[own];
-  auto near = [&](std::size_t p) { return std::fabs(s_[p] - v) < eps; };
-  if (!near(own)) return 0;  // eps == 0: no distance is below it
+  const double* s = s_.data();
   const std::size_t size = s_.size();
-  const bool guided = scale_ > 0.0;
-  const std::size_t right_guess = guided ? guess(v + eps) : own + 1;
-  const std::size_t left_guess = guided ? guess(v - eps) : own;
-  // Offsets from own: t steps up, and t steps down.
-  const std::size_t up = first_outside([&](std::size_t t) { return near(own + t); }, size - own,
-                                       right_guess > own ? right_guess - own : 1);
-  const std::size_t down =
-      first_outside([&](std::size_t t) { return near(own - t); }, own + 1, left_guess < own ? own - left_guess + 1 : 1);
+  const double v = s[own];
+  auto near = [s, v, eps](std::size_t p) { return std::fabs(s[p] - v) < eps; };
+  if (!near(own)) return 0;  // eps == 0: no distance is below it
+  // When both ends lie within w positions, the run reaches up and down by the
+  // largest c < w with near(own +/- c), built bit by bit from the top, the two
+  // sides interleaved.
+  auto within = [&](std::size_t w) { return own >= w && size - own > w && !near(own + w) && !near(own - w); };
+  auto lift = [&](std::size_t w) {
+    std::size_t up = 0;
+    std::size_t down = 0;
+    for (std::size_t step = w / 2; step > 0; step /= 2) {
+      up += near(own + up + step) ? step : 0;
+      down += near(own - down - step) ? step : 0;
+    }
+    return up + down;
+  };
+  if (within(kWindow)) return lift(kWindow);
+  if (within(8 * kWindow)) return lift(8 * kWindow);
+  // Offsets from own: t steps up, and t steps down; near at t = 0.
+  auto near_up = [&](std::size_t t) { return near(own + t); };
+  auto near_down = [&](std::size_t t) { return near(own - t); };
+  const std::size_t up_limit = size - own;  // t < up_limit stays inside
+  const std::size_t down_limit = own + 1;
+  std::size_t up = 0;
+  if (up_limit > kWindow && near_up(kWindow)) {
+    up = first_outside(near_up, up_limit, kWindow + 1);
+  } else {
+    const std::size_t len = std::min(up_limit, kWindow) - 1;
+    up = 1 + first_outside_within([&](std::size_t t) { return near_up(t + 1); }, len);
+  }
+  std::size_t down = 0;
+  if (down_limit > kWindow && near_down(kWindow)) {
+    down = first_outside(near_down, down_limit, kWindow + 1);
+  } else {
+    const std::size_t len = std::min(down_limit, kWindow) - 1;
+    down = 1 + first_outside_within([&](std::size_t t) { return near_down(t + 1); }, len);
+  }
   return (up - 1) + (down - 1);
 }
 

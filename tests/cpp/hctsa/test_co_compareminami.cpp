@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,81 @@ TEST(HctsaCompareMinAmi, TurnsEqualOneLiteralEstimatePerLag) {
         SCOPED_TRACE(s.why + " n " + std::to_string(n) + " binning " + std::to_string(static_cast<int>(binning)));
         EXPECT_EQ(compareminami_turns(s.y, binning), histogram_literal::compareminami_turns(s.y, binning));
       }
+    }
+  }
+}
+
+// The turns from the information itself at every lag, each a whole joint histogram
+// (equal to the literal steps, TurnsEqualOneLiteralEstimatePerLag and the
+// histogram tests): the reference for series too long for the literal steps.
+std::vector<std::uint64_t> turns_from_every_value(const std::vector<double>& y, Binning binning) {
+  const std::uint64_t last = y.size() / 2;
+  std::vector<double> sorted = y;
+  std::sort(sorted.begin(), sorted.end());
+  const histogram_ami::EdgeSource source = histogram_ami::edge_source(y, sorted);
+  std::vector<std::uint64_t> turns;
+  for (std::uint64_t b = kCompareMinAmiMinBins; b <= kCompareMinAmiMaxBins; ++b) {
+    const std::vector<double> e = histogram_ami::edges(source, binning, b);
+    std::vector<std::int32_t> labels(y.size());
+    histogram_ami::assign_labels(y, e, labels);
+    histogram_ami::JointHistogram joint(e.size());
+    std::vector<double> a;
+    std::uint64_t turn = last;
+    for (std::uint64_t j = 0; j <= last; ++j) {
+      a.push_back(joint.information(labels, j));
+      if (j >= 2 && (a[j - 1] - a[j - 2]) * (a[j] - a[j - 1]) < 0) {
+        turn = j - 1;
+        break;
+      }
+    }
+    turns.push_back(turn);
+  }
+  return turns;
+}
+
+// The turns decided on estimates of the information, the exact values computed
+// only where the estimates leave a sign open, on series built to sit on that
+// edge: exact repeats and flat stretches (equal values at consecutive lags), two
+// values, integers, extreme magnitudes.
+TEST(HctsaCompareMinAmi, TurnsFromEstimatesEqualTurnsFromEveryValue) {
+  const std::size_t n = 240;
+  const std::vector<double> u = lcg_noise(n, 77);
+  const std::vector<double> w = lcg_walk(n, 78);
+  std::vector<NamedSeries> cases = histogram_series(n, 79);
+  auto add = [&](std::string why, auto f) {
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i) y[i] = f(i);
+    cases.push_back({std::move(why), std::move(y)});
+  };
+  add("two values, random", [&](std::size_t i) { return u[i] < 0 ? -1.0 : 1.0; });
+  add("alternating", [](std::size_t i) { return i % 2 == 0 ? 0.0 : 1.0; });
+  add("period 7, exact repeats", [&](std::size_t i) { return u[i % 7]; });
+  add("period 24 walk, exact repeats", [&](std::size_t i) { return w[i % 24]; });
+  add("integer walk", [&](std::size_t i) { return std::round(w[i] * 3.0); });
+  add("steps of 40", [](std::size_t i) { return static_cast<double>(i / 40); });
+  add("tiny", [&](std::size_t i) { return w[i] * 1e-300; });
+  add("subnormal", [&](std::size_t i) { return std::round(u[i] * 8.0) * 4.9406564584124654e-324; });
+  add("huge", [&](std::size_t i) { return w[i] * 1e300; });
+  add("huge offset", [&](std::size_t i) { return 1e17 + std::round(w[i] * 4.0) * 64.0; });
+  // Flat but for one or two spikes or a step: the information is the same, up to
+  // rounding, at every lag that keeps the odd positions paired alike, so its sign
+  // changes come from the last bits alone.
+  for (const std::size_t length : {30u, 61u}) {
+    for (std::size_t at = 0; at < length; at += 7) {
+      std::vector<double> spike(length, 0.0), two(length, 0.0), step(length, 0.0);
+      spike[at] = two[at] = 5.0;
+      two[(3 * at + 1) % length] = -3.0;
+      std::fill(step.begin() + static_cast<std::ptrdiff_t>(at), step.end(), 1.0);
+      const std::string where = " at " + std::to_string(at) + " of " + std::to_string(length);
+      cases.push_back({"spike" + where, spike});
+      cases.push_back({"two spikes" + where, two});
+      cases.push_back({"step" + where, step});
+    }
+  }
+  for (const NamedSeries& s : cases) {
+    for (const Binning binning : {Binning::Std1, Binning::Std2, Binning::Even, Binning::Quantiles}) {
+      SCOPED_TRACE(s.why + " binning " + std::to_string(static_cast<int>(binning)));
+      EXPECT_EQ(compareminami_turns(s.y, binning), turns_from_every_value(s.y, binning));
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,7 @@ TEST(HctsaHistogramAmi, StdEdgesWidenOnlyWhereTheDataReach) {
 TEST(HctsaHistogramAmi, LabelsEqualBinAssign) {
   const std::vector<std::vector<double>> edge_sets = {
       {-1, -0.5, 0, 0.5, 1},
+      {-5, -1, 0, 1, 4, 5},        // enclosing every finite value
       {-1.1, 0, 0, 0, 2, 2, 3.1},  // equal edges (quantiles of tied data)
       {0.7, 0.7, 0.7},
       {2, 1, 3},  // out of order
@@ -101,14 +103,17 @@ TEST(HctsaHistogramAmi, LabelsEqualBinAssign) {
   std::vector<std::uint32_t> order(finite.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return finite[i] < finite[j]; });
+  std::vector<double> sorted;
+  for (const std::uint32_t i : order) sorted.push_back(finite[i]);
   for (std::size_t s = 0; s < edge_sets.size(); ++s) {
     SCOPED_TRACE(s);
     std::vector<std::int32_t> labels(values.size());
     histogram_ami::assign_labels(values, edge_sets[s], labels);
     EXPECT_EQ(labels, bin_assign(values, edge_sets[s]));
     std::vector<std::int32_t> merged(finite.size());
-    histogram_ami::assign_labels_in_order(finite, order, edge_sets[s], merged);
+    const bool inside = histogram_ami::assign_labels_in_order(finite, order, sorted, edge_sets[s], merged);
     EXPECT_EQ(merged, bin_assign(finite, edge_sets[s]));
+    EXPECT_EQ(inside, std::find(merged.begin(), merged.end(), 0) == merged.end());
   }
 }
 

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ami_series.h"
 #include "hctsa/hctsa_table.h"
+#include "hctsa_literal.h"
 #include "hctsa_names.h"
 #include "parallel/plan.h"
 
@@ -44,6 +47,26 @@ TEST(HctsaTable, EveryOutputEqualsItsEntryEvaluatedAlone) {
       double alone = 0.0;
       Plan(t, Normalization::WholeSeries, {i}).evaluate_serial(y, normalize, std::span<double>(&alone, 1));
       EXPECT_EQ(std::memcmp(&alone, &out[i], sizeof alone), 0) << t.outputs[i].name;
+    }
+  }
+}
+
+// The whole list on the pool equals every entry alone by the literal steps, on a
+// walk and on series whose ties and repeats trouble binning and neighbour searches.
+TEST(HctsaTable, EveryOutputEqualsTheLiteralEvaluation) {
+  const Table& t = hctsa_table();
+  const Plan all(t, Normalization::WholeSeries);
+  for (const ami_test::Named& s : ami_test::kinds(40, 31)) {
+    if (s.name != "walk" && s.name != "integer walk" && s.name != "period 5" && s.name != "constant") continue;
+    SCOPED_TRACE(s.name);
+    const std::vector<double> z = zscore(s.y);
+    std::vector<double> out(all.size());
+    all.evaluate(s.y, true, out);
+    std::map<std::string, std::vector<std::uint64_t>, std::less<>> turns;
+    for (std::uint32_t i = 0; i < t.outputs.size(); ++i) {
+      const double literal = hctsa_literal::entry(t, i, s.y, z, &turns);
+      EXPECT_EQ(std::memcmp(&literal, &out[i], sizeof literal), 0)
+          << t.outputs[i].name << " " << literal << " vs " << out[i];
     }
   }
 }

@@ -55,17 +55,18 @@ std::vector<std::uint32_t> order_of(std::span<const double> v) {
   return order;
 }
 
-// Points (v[i], v[i + 3]), as a lag embedding makes them; 300 points span ten strips.
+// Points (v[i], v[i + 3]), as a lag embedding makes them; 300 and 1100 points span
+// several strips (of 64 and 128 points).
 TEST(HctsaMaxNormNeighbours, FourthDistanceEqualsTheSortedDistances) {
   MaxNormNeighbours search;
-  for (const std::size_t m : {1u, 4u, 5u, 9u, 40u, 300u}) {
+  for (const std::size_t m : {1u, 4u, 5u, 9u, 40u, 300u, 1100u}) {
     for (const auto& [name, v] : ami_test::kinds(m + 3, m)) {
       SCOPED_TRACE(name + ", m = " + std::to_string(m));
       const std::span<const double> x(v.data(), m);
       const std::span<const double> z(v.data() + 3, m);
       std::vector<double> got(m);
       search.fourth_distances(x, z, order_of(x), order_of(z), got);
-      for (std::size_t i = 0; i < m; ++i) {
+      for (std::size_t i = 0; i < m; i += 1 + m / 300) {
         std::vector<double> d;
         for (std::size_t j = 0; j < m; ++j)
           if (j != i) d.push_back(std::max(std::fabs(x[i] - x[j]), std::fabs(z[i] - z[j])));
@@ -80,7 +81,7 @@ TEST(HctsaMaxNormNeighbours, FourthDistanceEqualsTheSortedDistances) {
 // predicate (x[j] > x[i] - eps) would round differently.
 TEST(HctsaSortedCounts, CountEqualsTheDirectCount) {
   SortedCounts counts;
-  for (const std::size_t m : {1u, 2u, 7u, 50u, 400u}) {
+  for (const std::size_t m : {1u, 2u, 7u, 50u, 400u, 1500u}) {
     for (const auto& [name, v] : ami_test::kinds(m, 3 * m)) {
       SCOPED_TRACE(name + ", m = " + std::to_string(m));
       std::vector<double> s = v;

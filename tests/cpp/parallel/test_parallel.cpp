@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "helpers/internal_error.h"
@@ -32,6 +34,93 @@ TEST(WorkerPool, RethrowsAWorkerFailureOnTheCaller) {
                             }),
                std::out_of_range);
   EXPECT_GE(pool_threads(), 1u);
+}
+
+// ---- jobs ----------------------------------------------------------------------
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(Job, RunsNestedLoopsAndRethrowsOnFinish) {
+  for (const std::size_t threads : {std::size_t{0}, std::size_t{1}}) {
+    std::vector<std::atomic<int>> hits(40 * 30);
+    Job job(
+        [&] { parallel_for(40, [&](std::size_t i) { parallel_for(30, [&](std::size_t j) { hits[i * 30 + j]++; }); }); },
+        threads);
+    job.finish();
+    for (const auto& h : hits) EXPECT_EQ(h.load(), 1);
+  }
+  Job failing([] { parallel_for(100, [](std::size_t i) { check(i != 42, "boom"); }); });
+  EXPECT_THROW(failing.finish(), InternalError);
+}
+
+TEST(Job, UsesNoMoreThreadsThanAsked) {
+  std::atomic<int> active{0}, most{0};
+  Job job(
+      [&] {
+        parallel_for(64, [&](std::size_t) {
+          const int now = ++active;
+          int seen = most.load();
+          while (now > seen && !most.compare_exchange_weak(seen, now)) {
+          }
+          std::this_thread::sleep_for(200us);
+          --active;
+        });
+      },
+      1);
+  job.finish();
+  EXPECT_EQ(most.load(), 1);
+}
+
+// A loop of slow bodies, one level or nested as cumulative extraction nests them.
+void slow_loops(std::atomic<int>& bodies, bool nested) {
+  auto body = [&](std::size_t) {
+    std::this_thread::sleep_for(1ms);
+    ++bodies;
+  };
+  if (nested)
+    parallel_for(100, [&](std::size_t) { parallel_for(100, body); });
+  else
+    parallel_for(10000, body);
+}
+
+TEST(Job, CancelStopsTheLoopsSoon) {
+  for (const bool nested : {false, true}) {
+    for (const std::size_t threads : {std::size_t{0}, std::size_t{1}}) {
+      std::atomic<int> bodies{0};
+      Job job([&] { slow_loops(bodies, nested); }, threads);
+      EXPECT_FALSE(job.wait_for(20ms));
+      const auto cancelled_at = Clock::now();
+      job.cancel();
+      EXPECT_THROW(job.finish(), Cancelled);
+      EXPECT_LT(Clock::now() - cancelled_at, 100ms);
+      const int stopped_at = bodies.load();
+      EXPECT_LT(stopped_at, 10000);
+      std::this_thread::sleep_for(5ms);
+      EXPECT_EQ(bodies.load(), stopped_at) << "work went on after the job ended";
+    }
+  }
+}
+
+TEST(Job, EndingAJobCancelsAndWaitsForIt) {
+  std::atomic<int> bodies{0};
+  {
+    Job job([&] { slow_loops(bodies, true); });
+  }
+  const int stopped_at = bodies.load();
+  std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(bodies.load(), stopped_at);
+  EXPECT_LT(stopped_at, 10000);
+}
+
+TEST(Job, LoopsOutsideJobsAreUnaffectedByThem) {
+  std::atomic<int> bodies{0};
+  Job job([&] { slow_loops(bodies, false); });
+  std::atomic<int> hits{0};
+  parallel_for(50, [&](std::size_t) { parallel_for(20, [&](std::size_t) { ++hits; }); });
+  EXPECT_EQ(hits.load(), 1000);
+  job.cancel();
+  EXPECT_THROW(job.finish(), Cancelled);
 }
 
 // Writes the window's length and its last value.
@@ -78,6 +167,51 @@ TEST(Cumulative, EachWindowIsNormalisedOnItsOwn) {
   EXPECT_EQ(t.rows[1][2], zscore(std::vector<double>{1.0, 2.0})[1]);
   EXPECT_EQ(t.rows[2][2], zscore(y)[2]);
   EXPECT_EQ(t.rows[2][1], 4.0);
+}
+
+// The window's length, its last value as handed over (guards see it) and as
+// measured, from a call that z-scores its own input.
+void given_and_measured(const Series& y, std::span<double> out) {
+  out[0] = static_cast<double>(y.size());
+  out[1] = y.given().empty() ? -1.0 : y.given().back();
+  out[2] = y.values().empty() ? -1.0 : y.values().back();
+}
+
+void fails_on_long_windows(std::span<const double> y, std::span<double> out) {
+  check(y.size() < 20, "window too long");
+  out[0] = 0.0;
+}
+
+TEST(Cumulative, EveryRowEqualsItsPrefixEvaluatedAloneWhateverTheCallOrder) {
+  TableBuilder b;
+  const auto own = b.add(make_call(&given_and_measured, 3, Input::OwnZscore, 5));
+  b.single("len", make_call(&length_and_last, 2, Input::AsGiven, 1));
+  b.output("given", own, 1);
+  b.output("measured", own, 2);
+  b.single("last", make_call(&length_and_last, 2, Input::AsGiven, 9));
+  const Table table = std::move(b).build();
+  const Plan plan(table, Normalization::WholeSeries);
+  std::vector<double> y(57);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] = std::sin(0.7 * static_cast<double>(i * i));
+  for (const bool normalize : {false, true}) {
+    const CumulativeTable t = cumulative_extract(plan, y, normalize, "VALUE");
+    ASSERT_EQ(t.feature_names, (std::vector<std::string>{"VALUE", "given", "last", "len", "measured"}));
+    ASSERT_EQ(t.rows.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      std::vector<double> alone(plan.size());
+      plan.evaluate_serial(std::span<const double>(y).first(k + 1), normalize, alone);
+      const std::vector<double> expected{y[k], alone[1], alone[3], alone[0], alone[2]};
+      for (std::size_t j = 0; j < expected.size(); ++j)
+        EXPECT_TRUE(expected[j] == t.rows[k][j] || (std::isnan(expected[j]) && std::isnan(t.rows[k][j])))
+            << "window " << k << ", column " << t.feature_names[j];
+    }
+  }
+
+  TableBuilder failing;
+  failing.single("ok", make_call(&length_and_last, 2));
+  failing.single("bad", make_call(&fails_on_long_windows));
+  const Table bad = std::move(failing).build();
+  EXPECT_THROW(cumulative_extract(Plan(bad, Normalization::WholeSeries), y, true, "VALUE"), InternalError);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "hctsa/helpers/counted_information.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "helpers/common/internal_error.h"
+
+namespace tessaly {
+namespace {
+
+// Why the estimate is within its bound of the floating-point value A.
+//
+// u = 2^-53, gamma(j) = j u / (1 - j u) <= 1.01 j u for the j met here. Take a cell
+// with count C > 0, row sum R, column sum S and X = C T / (R S). C <= R <= T and
+// C <= S <= T, so ln(C / R) lies in [-ln T, 0] and ln(T / S) in [0, ln T], and
+// |ln X| <= ln T; the weights C / T sum to 1, so sum (C / T) |ln X| <= ln T.
+//
+// The floating-point steps of the estimator, cell by cell:
+//  1. p = C / T rounded: p = (C / T)(1 + d1), |d1| <= u.
+//  2. P1 sums the row's p, at most m - 1 of them nonzero (zeros add exactly), left
+//     to right: P1 = (R / T)(1 + a1), |a1| <= gamma(m - 1); so P2 = (S / T)(1 + a2).
+//  3. x = p / (P2 P1), two more roundings d2, d3:
+//     x = X (1 + d1)(1 + d3) / ((1 + a1)(1 + a2)(1 + d2)), so ln x = ln X + b with
+//     |b| <= 1.05 (2 m + 1) u. (x lies within a hair of [1 / T, T]: no underflow.)
+//  4. L = log(x) by the library: |L - ln x| <= lambda |ln x|. glibc documents under
+//     one ulp (2 u relative) for log and log1p; lambda = 16 u leaves a wide margin.
+//  5. t = L p rounded: |t - (C / T) ln X| <= (C / T)(|ln X| ((1 + lambda)(1 + u)^2 - 1)
+//     + |b| (1 + lambda)(1 + u)^2). Over all cells, by the two sums above:
+//     E1 = 1.01 (ln T (lambda + 3 u) + |b|).
+//  6. A sums the N <= min(T, (m - 1)^2) terms t left to right: within
+//     gamma(N - 1) sum |t| <= 1.01 N u (ln T + E1) of their exact sum.
+// So |A - A*| <= E1 + 1.01 N u (ln T + E1).
+//
+// The estimate: each step is 2^k G truncated to an integer, G = log(c + 1) +
+// c log1p(1 / c), two positive terms, each within lambda of the library and 3 u of
+// the other roundings (1 / c, the product, the sum), so within 24 u relative of
+// F(c + 1) - F(c) <= ln(c + 1) + 1. A table entry F(c) errs by at most c times the
+// step error e, so the integer D = sum F(C) - sum F(R) - sum F(S), over counts that
+// each add to T, errs by at most 3 T e: D / (2^k T) is within 3 e / 2^k of A* - ln T.
+// Forming fl(fl(D) / (2^k T)) + fl(log T) (2^k T is exact) adds at most
+// 24 u (|D| / (2^k T) + ln T).
+//
+// The bound returned is twice the sum of both.
+constexpr double kU = 0x1p-53;
+constexpr double kLogError = 16 * kU;  // lambda
+
+// Largest integer magnitude the fixed-point sums may reach: 2^61, with room to
+// spare in an int64 for the differences.
+constexpr double kFixedLimit = 0x1p61;
+
+}  // namespace
+
+CountedInformation::Table::Table(std::size_t n) : capacity_(n) {
+  check(n < (std::size_t{1} << 32), "counted information over too many labels");
+  // sum F over counts adding to n is at most F(n) = n ln n; n more covers the
+  // per-entry errors. k is the largest scale that keeps that below 2^61.
+  const double c = static_cast<double>(n);
+  const double largest = (n > 1 ? c * std::log(c) : 0.0) + c + 1.0;
+  int e = 0;
+  std::frexp(largest * 1.01, &e);  // largest * 1.01 < 2^e
+  scale_bits_ = std::min(61 - e, 60);
+  const double unit = std::ldexp(1.0, scale_bits_);
+  step_error_ = unit * 24 * kU * ((n > 1 ? std::log(c) : 0.0) + 1.0) * 1.01 + 1.0;
+
+  step_.resize(n);
+  f_.resize(n + 1);
+  f_[0] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    // F(1) - F(0) = 0; beyond, ln(i + 1) + i ln(1 + 1 / i). The scaling is exact,
+    // the truncation errs by less than one unit.
+    const double x = static_cast<double>(i);
+    const double g = i == 0 ? 0.0 : std::log(x + 1.0) + x * std::log1p(1.0 / x);
+    step_[i] = static_cast<std::int64_t>(g * unit);
+    f_[i + 1] = f_[i] + step_[i];
+  }
+  check(static_cast<double>(f_[n]) < kFixedLimit, "counted information table out of range");
+}
+
+void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t m) {
+  check(labels.size() <= table_.capacity_ && m >= 2 && m <= kMaxEdges, "counted information out of range");
+  labels_ = labels;
+  m_ = m;
+  lag_ = 0;
+  row_key_.resize(labels.size());
+  rows_.assign(m, 0);
+  const auto top = static_cast<std::uint32_t>(m - 1);
+  bool outside = false;
+  for (std::size_t l = 0; l < labels.size(); ++l) {
+    const std::int32_t a = labels[l];
+    outside |= static_cast<std::uint32_t>(a) - 1 >= top;  // a < 1 or a > m - 1
+    row_key_[l] = a * static_cast<std::int32_t>(m);
+    if (!outside) ++rows_[static_cast<std::size_t>(a)];
+  }
+  check(!outside, "counted information of a label outside 1 ... m - 1");
+  columns_ = rows_;  // lag 0: both sides are the whole series
+  row_sum_ = 0;
+  for (const std::uint32_t r : rows_) row_sum_ += table_.f_[r];
+  column_sum_ = row_sum_;
+  cells_.resize(m * m, 0);  // the cells kept are 0 already
+}
+
+// From lag to lag + 1, the pairs lose x1's last position and x2's first.
+void CountedInformation::drop_position(std::size_t lag) {
+  const std::size_t n = labels_.size();
+  std::uint32_t& r = rows_[static_cast<std::size_t>(labels_[n - 1 - lag])];
+  row_sum_ -= table_.step_[--r];
+  std::uint32_t& s = columns_[static_cast<std::size_t>(labels_[lag])];
+  column_sum_ -= table_.step_[--s];
+}
+
+std::int64_t CountedInformation::count_pairs(std::size_t lag) {
+  // Two streams of pairs, so that the load-increment-store of one does not wait on
+  // the other's (a smooth series raises the same cell many times in a row).
+  const std::size_t pairs = labels_.size() - lag;
+  const std::size_t half = pairs / 2;
+  const std::int32_t* a = row_key_.data();
+  const std::int32_t* c = labels_.data() + lag;
+  std::uint32_t* cell = cells_.data();
+  const std::int64_t* step = table_.step_.data();
+  std::int64_t sum0 = 0;
+  std::int64_t sum1 = 0;
+  for (std::size_t l = 0; l < half; ++l) {
+    const auto k0 = static_cast<std::size_t>(a[l] + c[l]);
+    const std::uint32_t c0 = cell[k0];
+    cell[k0] = c0 + 1;
+    sum0 += step[c0];
+    const auto k1 = static_cast<std::size_t>(a[l + half] + c[l + half]);
+    const std::uint32_t c1 = cell[k1];
+    cell[k1] = c1 + 1;
+    sum1 += step[c1];
+  }
+  if (pairs % 2 != 0) {
+    const auto k = static_cast<std::size_t>(a[pairs - 1] + c[pairs - 1]);
+    sum0 += step[cell[k]++];
+  }
+  // Clear what the pairs touched: the whole matrix when it is small beside them.
+  if (cells_.size() <= 16 * pairs) {
+    std::fill(cells_.begin(), cells_.end(), 0u);
+  } else {
+    for (std::size_t l = 0; l < pairs; ++l) cell[a[l] + c[l]] = 0;
+  }
+  return sum0 + sum1;
+}
+
+CountedInformation::Estimate CountedInformation::at(std::size_t lag) {
+  const std::size_t n = labels_.size();
+  check(lag >= lag_ && lag < n, "counted information lags out of order");
+  for (; lag_ < lag; ++lag_) drop_position(lag_);
+
+  // At lag 0 every pair is (a, a): the cells are the diagonal, C = R.
+  const std::size_t pairs = n - lag;
+  std::int64_t cell_sum = row_sum_;
+  if (lag > 0) cell_sum = count_pairs(lag);
+
+  const std::int64_t d = cell_sum - row_sum_ - column_sum_;
+  const double t = static_cast<double>(pairs);
+  const double ln_t = std::log(t);
+  const double centred = static_cast<double>(d) / std::ldexp(t, table_.scale_bits_);
+  const double value = centred + ln_t;
+
+  // The bound of the comment above, with ln T rounded up.
+  const double log_t = ln_t * (1 + 1e-6);
+  const double m = static_cast<double>(m_);
+  const double b = 1.05 * (2 * m + 1) * kU;
+  const double e1 = 1.01 * (log_t * (kLogError + 3 * kU) + b);
+  const double cells = std::min(t, (m - 1) * (m - 1));
+  const double rounding = e1 + 1.01 * cells * kU * (log_t + e1);
+  const double estimate =
+      3 * table_.step_error_ / std::ldexp(1.0, table_.scale_bits_) + 24 * kU * (std::fabs(centred) + log_t);
+  return {value, 2 * (rounding + estimate)};
+}
+
+}  // namespace tessaly
