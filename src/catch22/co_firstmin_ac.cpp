@@ -13,7 +13,7 @@ void co_firstmin_ac(const Series& y, std::span<double> out) {
     out[0] = 0.0;
     return;
   }
-  out[0] = static_cast<double>(first_interior_minimum(y.shared().autocorrelations(), n));
+  out[0] = static_cast<double>(y.shared().autocorrelation_first_minimum());
 }
 
 }  // namespace tessaly

@@ -99,10 +99,9 @@ class ShrinkingPositions {
 
 double threshold(std::uint64_t k) { return static_cast<double>(k) * kStep; }
 
-// Smallest k in [0, k_total] with k * 0.01 > u, k_total standing for "never". The
-// threshold is monotone in k, so bisection on the exact predicate finds it.
-std::uint64_t cutoff(double u, std::uint64_t k_total) {
-  std::uint64_t lo = 0, hi = k_total;
+// Smallest k in [lo, hi) with k * 0.01 > u, hi when there is none. The threshold is
+// monotone in k, so bisection on the exact predicate finds it.
+std::uint64_t bisect(double u, std::uint64_t lo, std::uint64_t hi) {
   while (lo < hi) {
     const std::uint64_t mid = lo + (hi - lo) / 2;
     if (threshold(mid) > u)
@@ -111,6 +110,19 @@ std::uint64_t cutoff(double u, std::uint64_t k_total) {
       lo = mid + 1;
   }
   return lo;
+}
+
+// Smallest k in [0, k_total] with k * 0.01 > u, k_total standing for "never". The
+// quotient u / 0.01 lands within a step or two of it; when the predicate shows that
+// a small bracket around it holds the answer, bisection there finds the same k as
+// over the whole range.
+std::uint64_t cutoff(double u, std::uint64_t k_total) {
+  const std::uint64_t guess = std::min(to_unsigned_saturating(u / kStep), k_total);
+  const std::uint64_t lo = guess >= 2 ? guess - 2 : 0;
+  const std::uint64_t hi = k_total - guess >= 2 ? guess + 2 : k_total;
+  const bool from_lo = lo == 0 || !(threshold(lo - 1) > u);
+  const bool to_hi = hi == k_total || threshold(hi) > u;
+  return from_lo && to_hi ? bisect(u, lo, hi) : bisect(u, 0, k_total);
 }
 
 struct Run {
@@ -160,18 +172,37 @@ double outlier_include(const Series& y, OutlierSign sign) {
   const std::uint64_t k_total = to_unsigned_saturating(max_v / kStep + 1);
   if (k_total == 0) return kNaN;
 
-  // Cutoff of every position, computed once per distinct value.
+  // Positions by ascending v: the shared ascending order of w, read backwards for the
+  // negative sign. Equal values then come in either position order; only the sets of
+  // positions that share a cutoff matter below, not the order within them. The
+  // cutoff is computed once per distinct value.
   struct Entry {
     double value;
     std::size_t pos;  // 1-based
     std::uint64_t cut;
   };
+  const std::span<const std::size_t> by_w = y.shared().order();
   std::vector<Entry> order(n);
-  for (std::size_t j = 0; j < n; ++j) order[j] = {v[j], j + 1, 0};
-  std::sort(order.begin(), order.end(),
-            [](const Entry& a, const Entry& b) { return a.value < b.value || (a.value == b.value && a.pos < b.pos); });
-  for (std::size_t i = 0; i < n; ++i)
-    order[i].cut = (i > 0 && order[i].value == order[i - 1].value) ? order[i - 1].cut : cutoff(order[i].value, k_total);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = sign == OutlierSign::Positive ? by_w[i] : by_w[n - 1 - i];
+    order[i] = {v[j], j + 1, 0};
+  }
+  // The cutoff is monotone in the value, so each one is found by stepping up from
+  // the previous (the same predicate, tried in increasing k) when it lies a few
+  // thresholds on, and by bisection otherwise.
+  constexpr std::size_t kSteps = 8;
+  std::uint64_t cut = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && order[i].value == order[i - 1].value) {
+      order[i].cut = cut;
+      continue;
+    }
+    const double u = order[i].value;
+    std::uint64_t k = cut;
+    for (std::size_t step = 0; step < kSteps && k < k_total && !(threshold(k) > u); ++step) ++k;
+    cut = (k == k_total || threshold(k) > u) ? k : cutoff(u, k_total);
+    order[i].cut = cut;
+  }
   // order stays sorted by cutoff as well, since the cutoff is monotone in the value.
 
   std::vector<bool> selected(n);

@@ -13,7 +13,7 @@ namespace {
 double mean1_tauresrat(const Series& y) {
   const std::size_t n = y.size();
   // One-point mean forecast: the residual is the next step's change.
-  const std::size_t a = first_zero_crossing(autocorrelations(y.shared().differences()), n - 1);
+  const std::size_t a = autocorrelation_zero_crossing(y.shared().differences(), n - 1);
   const std::size_t b = y.shared().autocorrelation_zero_crossing();
   return static_cast<double>(a) / static_cast<double>(b);
 }

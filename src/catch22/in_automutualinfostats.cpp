@@ -14,6 +14,7 @@ namespace tessaly {
 namespace {
 
 constexpr std::uint64_t kMaxLag = 40;
+constexpr std::size_t kBlock = 8;
 
 double first_minimum_of_ami(const Series& y) {
   const std::size_t n = y.given().size();
@@ -22,12 +23,23 @@ double first_minimum_of_ami(const Series& y) {
 
   const std::uint64_t half = to_unsigned_saturating(std::ceil(static_cast<double>(n) * 0.5));
   const std::size_t lags = static_cast<std::size_t>(std::min(kMaxLag, half));
+  // The first interior minimum only reads the sequence up to one past it, so the
+  // lags are computed a block at a time until it is found.
+  const LaggedCorrelations correlations(w);
   std::vector<double> ami(lags);
-  for (std::size_t k = 1; k <= lags; ++k) {
-    const double r = lagged_correlation(w, k);
-    ami[k - 1] = -0.5 * std::log(1.0 - r * r);
+  std::size_t done = 0;
+  while (done < lags) {
+    const std::size_t count = std::min(kBlock, lags - done);
+    correlations.evaluate(done + 1, std::span<double>(ami).subspan(done, count));
+    for (std::size_t k = done; k < done + count; ++k) {
+      const double r = ami[k];
+      ami[k] = -0.5 * std::log(1.0 - r * r);
+    }
+    done += count;
+    const std::size_t at = first_interior_minimum(std::span<const double>(ami).first(done), done);
+    if (at < done) return static_cast<double>(at);
   }
-  return static_cast<double>(first_interior_minimum(ami, lags));
+  return static_cast<double>(lags);
 }
 
 }  // namespace

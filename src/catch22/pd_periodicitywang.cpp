@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "helpers/autocorrelation.h"
 #include "helpers/numeric.h"
 #include "helpers/splinefit.h"
 
@@ -15,55 +16,23 @@ namespace {
 
 constexpr double kThreshold = 0.01;
 
-// acov[d - 1] = (sum over i of z[i] * z[i + d]) / (n - d) for d = 1 ... len, NaN for
-// d >= n, filled on demand. Each sum runs left to right from -0.0 on its own; eight
-// lags share one pass so that their independent additions overlap.
+// acov[d - 1] for d = 1 ... len, filled on demand a block at a time.
 class LaggedMeans {
  public:
   LaggedMeans(std::span<const double> z, std::uint64_t len) : z_(z), len_(len) {}
 
   double operator[](std::size_t index) {
-    while (values_.size() <= index) extend();
+    while (values_.size() <= index) {
+      const std::size_t done = values_.size();
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, len_ - done));
+      values_.resize(done + count);
+      lagged_product_means(z_, done + 1, std::span<double>(values_).subspan(done, count));
+    }
     return values_[index];
   }
 
  private:
   static constexpr std::size_t kBlock = 8;
-
-  void extend() {
-    const std::size_t n = z_.size();
-    const std::size_t first = values_.size() + 1;  // lag of the next entry
-    const std::size_t count = std::min<std::uint64_t>(kBlock, len_ - values_.size());
-    if (first + count - 1 >= n) {  // some lag of the block reaches the end: one at a time
-      for (std::size_t d = first; d < first + count; ++d) values_.push_back(d >= n ? kNaN : one(d));
-      return;
-    }
-    double s[kBlock];
-    for (double& v : s) v = -0.0;
-    const std::size_t common = n - (first + count - 1);  // i range every lag of the block covers
-    const double* z = z_.data();
-    if (count == kBlock) {
-      for (std::size_t i = 0; i < common; ++i) {
-        const double zi = z[i];
-        const double* ahead = z + i + first;
-        for (std::size_t b = 0; b < kBlock; ++b) s[b] += zi * ahead[b];
-      }
-    } else {
-      for (std::size_t i = 0; i < common; ++i)
-        for (std::size_t b = 0; b < count; ++b) s[b] += z[i] * z[i + first + b];
-    }
-    for (std::size_t b = 0; b < count; ++b) {
-      const std::size_t d = first + b;
-      for (std::size_t i = common; i + d < n; ++i) s[b] += z_[i] * z_[i + d];
-      values_.push_back(s[b] / static_cast<double>(n - d));
-    }
-  }
-
-  double one(std::size_t d) const {
-    double s = -0.0;
-    for (std::size_t i = 0; i + d < z_.size(); ++i) s += z_[i] * z_[i + d];
-    return s / static_cast<double>(z_.size() - d);
-  }
 
   std::span<const double> z_;
   std::uint64_t len_;

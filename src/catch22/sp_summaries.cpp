@@ -45,18 +45,20 @@ Summaries summarise(const Series& y) {
 
   const std::size_t nfft = next_pow2(width);
   std::vector<double> power(nfft, 0.0);
-  const std::vector<Complex> tw = fft_twiddles(nfft);
-  std::vector<Complex> f(nfft);
+  std::vector<Complex> storage;
+  const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
+  std::vector<double> re(nfft), im(nfft);
   for (std::uint64_t i = 0; i < segments; ++i) {
     const std::size_t offset = static_cast<std::size_t>(
         to_unsigned_saturating(std::floor(static_cast<double>(i) * static_cast<double>(width) * 0.5)));
     if (offset + width > n) break;  // only reachable with more than one segment
     for (std::size_t j = 0; j < nfft; ++j) {
-      f[j] = j < width ? Complex{window[j] * w[j + offset] - mu, 0.0} : Complex{0.0, 0.0};
+      re[j] = j < width ? window[j] * w[j + offset] - mu : 0.0;
+      im[j] = 0.0;
     }
-    fft_with_half_table(f, tw);
+    fft_split(re, im, tw, nfft);
     for (std::size_t l = 0; l < nfft; ++l) {
-      const double h = std::hypot(f[l].re, f[l].im);
+      const double h = std::hypot(re[l], im[l]);
       power[l] += h * h;
     }
   }

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "helpers/fft.h"
+#include "helpers/lanes.h"
 #include "helpers/numeric.h"
 #include "helpers/stats.h"
 
 namespace tessaly {
 
 namespace {
+
+constexpr double kSqrtEps = 1.4901161193847656e-08;  // 2^-26
 
 // Smallest power of two >= n by or-ing in the shifted bits of n - 1. The 32-bit
 // form covers every supported length; the wider shift keeps larger n sound.
@@ -24,39 +29,123 @@ std::size_t next_pow2(std::size_t n) {
   return static_cast<std::size_t>(v + 1);
 }
 
-// Steps 1 to 7: the normalised (not inverse-transformed) power spectrum product.
-std::vector<Complex> normalised_spectrum_product(std::span<const double> y) {
-  const std::size_t n = y.size();
-  if (n == 0) return {};
-  const double mu = mean(y);
-  const std::size_t nfft = 2 * next_pow2(n);
-  std::vector<Complex> f(nfft);
-  for (std::size_t k = 0; k < n; ++k) f[k] = {y[k] - mu, 0.0};
-  const std::vector<Complex> tw = fft_twiddles(nfft);
-  fft_with_half_table(f, tw);
-  const std::vector<Complex> g = f;
-  for (std::size_t k = 0; k < nfft; ++k) f[k] = f[k] * conj(g[k]);
-  // A second forward transform: the mirror image of the inverse, which the
-  // symmetric spectrum makes equal up to scale.
-  fft_with_half_table(f, tw);
-  const Complex d = f[0];
-  for (Complex& c : f) c = c / d;
-  return f;
-}
-
 }  // namespace
 
+// Steps 1 to 6, kept, and step 7 for the leading entries asked for: the second
+// transform of the product makes only those (fft_split), and of each quotient only
+// its real part is formed. The transforms run on split real and imaginary parts.
+class SpectrumProduct {
+ public:
+  explicit SpectrumProduct(std::span<const double> y) {
+    const std::size_t n = y.size();
+    if (n == 0) return;
+    const double mu = mean(y);
+    nfft_ = 2 * next_pow2(n);
+    tw_ = shared_fft_twiddles(nfft_, storage_);
+    re_.assign(nfft_, 0.0);
+    im_.assign(nfft_, 0.0);
+    for (std::size_t k = 0; k < n; ++k) re_[k] = y[k] - mu;
+    fft_split(re_, im_, tw_, nfft_);
+    // F[k] * conj(F[k]) with the product of Complex: (a a - b (-b), a (-b) + b a).
+    for (std::size_t k = 0; k < nfft_; ++k) {
+      const double a = re_[k], b = im_[k];
+      re_[k] = a * a - b * -b;
+      im_[k] = a * -b + b * a;
+    }
+  }
+
+  std::size_t size() const { return nfft_; }
+
+  // out[k] = autocorrelations(y)[k] for k < out.size() <= size(). A second forward
+  // transform: the mirror image of the inverse, which the symmetric spectrum makes
+  // equal up to scale.
+  void leading(std::span<double> out) const {
+    if (out.empty()) return;
+    std::vector<double> re(out.size()), im(out.size());
+    fft_split_leading(re_, im_, tw_, re, im);
+    // (F[k] / d).re = (F[k].re d.re - F[k].im (-d.im)) / (d.re^2 + d.im^2), d = F[0].
+    const double dre = re[0], dim = im[0];
+    const double den = dre * dre + dim * dim;
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = (re[k] * dre - im[k] * -dim) / den;
+  }
+
+ private:
+  std::size_t nfft_ = 0;
+  std::vector<Complex> storage_;
+  std::span<const Complex> tw_;
+  std::vector<double> re_, im_;
+};
+
 std::vector<double> autocorrelations(std::span<const double> y) {
-  const std::vector<Complex> f = normalised_spectrum_product(y);
-  std::vector<double> out(f.size());
-  for (std::size_t k = 0; k < f.size(); ++k) out[k] = f[k].re;
+  const SpectrumProduct product(y);
+  std::vector<double> out(product.size());
+  product.leading(out);
   return out;
 }
 
 double autocorr_lag2_fft(std::span<const double> y) {
-  const std::vector<Complex> f = normalised_spectrum_product(y);
-  if (f.size() < 3) return kNaN;
-  return f[2].re;
+  const SpectrumProduct product(y);
+  if (product.size() < 3) return kNaN;
+  double out[3];
+  product.leading(out);
+  return out[2];
+}
+
+std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m) {
+  const AutocorrelationPrefix prefix(y);
+  // The search reads the sequence only up to its answer.
+  for (std::size_t count = 1;;) {
+    const std::span<const double> c = prefix.leading(count);
+    const std::size_t k = first_zero_crossing(c, m);
+    if (k < c.size() || c.size() >= m || c.size() == prefix.size()) return k;
+    count = c.size() + 1;
+  }
+}
+
+namespace {
+
+// Whether the autocorrelations of y likely stay high for many lags (a slowly
+// varying series), judged by a rough lag-one correlation. It only picks how many
+// entries to make first; the entries themselves do not depend on it.
+bool slowly_decaying(std::span<const double> y) {
+  const std::size_t n = y.size();
+  if (n < 3) return false;
+  double mu = 0.0;
+  for (const double v : y) mu += v;
+  mu /= static_cast<double>(n);
+  double lagged = 0.0, total = 0.0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    lagged += (y[i] - mu) * (y[i + 1] - mu);
+    total += (y[i] - mu) * (y[i] - mu);
+  }
+  return lagged > 0.8 * total;  // false for NaN
+}
+
+}  // namespace
+
+AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y)
+    : product_(std::make_unique<const SpectrumProduct>(y)),
+      values_(product_->size()),
+      first_(slowly_decaying(y) ? values_.size() : 16) {}
+
+AutocorrelationPrefix::~AutocorrelationPrefix() = default;
+
+std::size_t AutocorrelationPrefix::size() const { return values_.size(); }
+
+std::span<const double> AutocorrelationPrefix::leading(std::size_t count) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (made_ < std::min(count, values_.size())) {
+    // A partial second transform still runs its widest levels in full, so after a
+    // first short prefix the rest is made at once.
+    const std::size_t want = made_ == 0 ? std::min(values_.size(), std::max(count, first_)) : values_.size();
+    std::vector<double> fresh(want);
+    product_->leading(fresh);
+    // Entries already handed out are not written again.
+    std::copy(fresh.begin() + static_cast<std::ptrdiff_t>(made_), fresh.end(),
+              values_.begin() + static_cast<std::ptrdiff_t>(made_));
+    made_ = want;
+  }
+  return std::span<const double>(values_).first(made_);
 }
 
 double lagged_correlation(std::span<const double> y, std::uint64_t lag) {
@@ -72,9 +161,186 @@ double lagged_correlation(std::span<const double> y, std::uint64_t lag) {
   for (std::size_t k = 0; k < len; ++k) cov += (z[k] - mz) * (x[k] - mx);
   cov /= static_cast<double>(len - 1);
   const double prod = sample_std(x) * sample_std(z);
-  constexpr double kSqrtEps = 1.4901161193847656e-08;  // 2^-26
   if (is_finite_bits(prod) && std::fabs(prod) < kSqrtEps) return kNaN;
   return cov / prod;
+}
+
+namespace {
+
+// The last steps of lagged_correlation from the summed quantities of a lag with
+// len >= 2 values; mean_x and mean_z NaN stand for a NaN mean, which makes the
+// standard deviation NaN without its sum.
+double correlation_from_sums(std::size_t len, double mean_x, double mean_z, double cov, double sxx, double szz) {
+  const double dof = static_cast<double>(len - 1);
+  cov /= dof;
+  const double sx = std::isnan(mean_x) ? kNaN : std::sqrt(sxx / dof);
+  const double sz = std::isnan(mean_z) ? kNaN : std::sqrt(szz / dof);
+  const double prod = sx * sz;
+  if (is_finite_bits(prod) && std::fabs(prod) < kSqrtEps) return kNaN;
+  return cov / prod;
+}
+
+}  // namespace
+
+LaggedCorrelations::LaggedCorrelations(std::span<const double> y) : y_(y) {
+  if (!all_finite(y)) return;  // every lag then takes the plain route
+  prefix_.resize(y.size() + 1);
+  double s = -0.0;
+  prefix_[0] = s;
+  for (std::size_t k = 0; k < y.size(); ++k) prefix_[k + 1] = (s += y[k]);
+}
+
+void LaggedCorrelations::evaluate(std::uint64_t first, std::span<double> out) const {
+  const std::size_t n = y_.size();
+  std::size_t j = 0;
+  while (j < out.size()) {
+    const std::uint64_t lag = first + j;
+    // The plain route for NaN or infinite values and for fewer than two pairs.
+    if (prefix_.empty() || lag + 2 > n) {
+      out[j] = lagged_correlation(y_, lag);
+      ++j;
+      continue;
+    }
+    // Lags lag ... lag + 2 * pairs - 1 all have at least two pairs of values.
+    const std::size_t room = std::min<std::size_t>(out.size() - j, n - 1 - static_cast<std::size_t>(lag));
+    const std::size_t k = static_cast<std::size_t>(lag);
+    switch (std::min<std::size_t>(room / 2, 4)) {
+      case 4:
+        pairs<4>(k, &out[j]);
+        j += 8;
+        break;
+      case 3:
+        pairs<3>(k, &out[j]);
+        j += 6;
+        break;
+      case 2:
+        pairs<2>(k, &out[j]);
+        j += 4;
+        break;
+      case 1:
+        pairs<1>(k, &out[j]);
+        j += 2;
+        break;
+      default:
+        out[j] = one(k);
+        ++j;
+        break;
+    }
+  }
+}
+
+// Lags first ... first + 2 * Pairs - 1, two to a vector; each lane runs the scalar
+// loop of its lag over the range every lag covers, then finishes its own tail alone.
+template <std::size_t Pairs>
+void LaggedCorrelations::pairs(std::size_t first, double* out) const {
+  constexpr std::size_t kLags = 2 * Pairs;
+  const std::size_t n = y_.size();
+  const double* y = y_.data();
+  const std::size_t common = n - (first + kLags - 1);  // length of the longest lag
+
+  double mean_x[kLags];
+  double mean_z[kLags];
+  {
+    Lanes tail[Pairs];
+    for (Lanes& t : tail) t = both_lanes(-0.0);
+    for (std::size_t i = 0; i < common; ++i) {
+#pragma GCC unroll 4
+      for (std::size_t p = 0; p < Pairs; ++p) tail[p] += load_lanes(y + first + 2 * p + i);
+    }
+    for (std::size_t b = 0; b < kLags; ++b) {
+      const std::size_t lag = first + b;
+      const std::size_t len = n - lag;
+      double t = tail[b / 2][b % 2];
+      for (std::size_t i = common; i < len; ++i) t += y[lag + i];
+      const double count = static_cast<double>(len);
+      mean_x[b] = prefix_[len] / count;
+      mean_z[b] = t / count;
+    }
+  }
+
+  Lanes mx[Pairs], mz[Pairs], cov[Pairs], sxx[Pairs], szz[Pairs];
+  for (std::size_t p = 0; p < Pairs; ++p) {
+    mx[p] = Lanes{mean_x[2 * p], mean_x[2 * p + 1]};
+    mz[p] = Lanes{mean_z[2 * p], mean_z[2 * p + 1]};
+    cov[p] = sxx[p] = szz[p] = both_lanes(-0.0);
+  }
+  for (std::size_t i = 0; i < common; ++i) {
+    const Lanes x = both_lanes(y[i]);
+#pragma GCC unroll 4
+    for (std::size_t p = 0; p < Pairs; ++p) {
+      const Lanes dx = x - mx[p];
+      const Lanes dz = load_lanes(y + first + 2 * p + i) - mz[p];
+      cov[p] += dz * dx;
+      sxx[p] += dx * dx;
+      szz[p] += dz * dz;
+    }
+  }
+  for (std::size_t b = 0; b < kLags; ++b) {
+    const std::size_t lag = first + b;
+    const std::size_t len = n - lag;
+    double c = cov[b / 2][b % 2];
+    double ssx = sxx[b / 2][b % 2];
+    double ssz = szz[b / 2][b % 2];
+    for (std::size_t i = common; i < len; ++i) {
+      const double dx = y[i] - mean_x[b];
+      const double dz = y[lag + i] - mean_z[b];
+      c += dz * dx;
+      ssx += dx * dx;
+      ssz += dz * dz;
+    }
+    out[b] = correlation_from_sums(len, mean_x[b], mean_z[b], c, ssx, ssz);
+  }
+}
+
+double LaggedCorrelations::one(std::size_t lag) const {
+  const std::size_t n = y_.size();
+  const std::size_t len = n - lag;
+  const double count = static_cast<double>(len);
+  double t = -0.0;
+  for (std::size_t i = lag; i < n; ++i) t += y_[i];
+  const double mx = prefix_[len] / count;
+  const double mz = t / count;
+  double c = -0.0, ssx = -0.0, ssz = -0.0;
+  for (std::size_t i = 0; i < len; ++i) {
+    const double dx = y_[i] - mx;
+    const double dz = y_[lag + i] - mz;
+    c += dz * dx;
+    ssx += dx * dx;
+    ssz += dz * dz;
+  }
+  return correlation_from_sums(len, mx, mz, c, ssx, ssz);
+}
+
+void lagged_product_means(std::span<const double> z, std::size_t first, std::span<double> out) {
+  constexpr std::size_t kBlock = 8;
+  const std::size_t n = z.size();
+  const double* y = z.data();
+  auto one = [&](std::size_t d) {
+    double s = -0.0;
+    for (std::size_t i = 0; i + d < n; ++i) s += y[i] * y[i + d];
+    return s / static_cast<double>(n - d);
+  };
+  std::size_t j = 0;
+  // Whole blocks whose every lag is below n.
+  for (; j + kBlock <= out.size() && first + j + kBlock <= n; j += kBlock) {
+    const std::size_t lag = first + j;
+    const std::size_t common = n - (lag + kBlock - 1);  // i range every lag of the block covers
+    Lanes acc[kBlock / 2];
+    for (Lanes& a : acc) a = both_lanes(-0.0);
+    for (std::size_t i = 0; i < common; ++i) {
+      const Lanes yi = both_lanes(y[i]);
+      const double* ahead = y + i + lag;
+#pragma GCC unroll 4
+      for (std::size_t p = 0; p < kBlock / 2; ++p) acc[p] += yi * load_lanes(ahead + 2 * p);
+    }
+    for (std::size_t b = 0; b < kBlock; ++b) {
+      const std::size_t d = lag + b;
+      double s = acc[b / 2][b % 2];
+      for (std::size_t i = common; i + d < n; ++i) s += y[i] * y[i + d];
+      out[j + b] = s / static_cast<double>(n - d);
+    }
+  }
+  for (; j < out.size(); ++j) out[j] = first + j >= n ? kNaN : one(first + j);
 }
 
 std::size_t first_zero_crossing(std::span<const double> c, std::size_t m) {

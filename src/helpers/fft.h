@@ -38,6 +38,17 @@ void fft(std::span<Complex> a, std::span<const Complex> tw);
 // twiddles(n)[2 * j], and fft_with_half_table(a, fft_twiddles(n)) equals
 // fft(a, twiddles(n)) to the bit at half the trigonometric cost.
 std::vector<Complex> fft_twiddles(std::size_t n);
+// fft_twiddles(n) for a power of two n: a table made once per length and kept for
+// the process when n is at most 2^16, else made into `storage`. The table depends
+// on n alone, so every caller reads the same values.
+std::span<const Complex> shared_fft_twiddles(std::size_t n, std::vector<Complex>& storage);
 void fft_with_half_table(std::span<Complex> a, std::span<const Complex> half_tw);
+// fft_with_half_table on split parts (entry k is re[k] + i im[k]), producing only
+// the first `outputs` entries, to the bit; the other entries are left unspecified.
+// Few outputs cost a fraction of the whole transform.
+void fft_split(std::span<double> re, std::span<double> im, std::span<const Complex> half_tw, std::size_t outputs);
+// The leading out_re.size() entries of fft_split(re, im), the input left as it is.
+void fft_split_leading(std::span<const double> re, std::span<const double> im, std::span<const Complex> half_tw,
+                       std::span<double> out_re, std::span<double> out_im);
 
 }  // namespace tessaly

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "helpers/autocorrelation.h"
+
 namespace tessaly {
 
 // One value computed on first request and kept; safe to request from several
@@ -38,21 +40,30 @@ class Intermediates {
   Intermediates(const Intermediates&) = delete;
   Intermediates& operator=(const Intermediates&) = delete;
 
-  // Ascending, stable; NaN after every number.
+  // stable_order(y): the positions by ascending value, ties in position order, NaN
+  // last.
+  std::span<const std::size_t> order() const;
+  // sort_nan_last(y): ascending, stable; NaN after every number.
   std::span<const double> sorted() const;
   // first_differences(y).
   std::span<const double> differences() const;
   // autocorrelations(y), the FFT-based sequence of the catch22 features (empty for
   // an empty series).
   std::span<const double> autocorrelations() const;
+  // Its first entries, at least min(count, its size) of them: most searches end
+  // early, and the entries past their answer are never made.
+  std::span<const double> autocorrelations(std::size_t count) const;
   // first_zero_crossing(autocorrelations(), n).
   std::size_t autocorrelation_zero_crossing() const;
+  // first_interior_minimum(autocorrelations(), n).
+  std::size_t autocorrelation_first_minimum() const;
 
  private:
   std::span<const double> y_;
+  Lazy<std::vector<std::size_t>> order_;
   Lazy<std::vector<double>> sorted_;
   Lazy<std::vector<double>> differences_;
-  Lazy<std::vector<double>> autocorrelations_;
+  Lazy<std::unique_ptr<AutocorrelationPrefix>> autocorrelations_;
   Lazy<std::size_t> zero_crossing_;
 };
 

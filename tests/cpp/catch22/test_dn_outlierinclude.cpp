@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -134,6 +135,24 @@ TEST(DnOutlierInclude, MatchesThresholdLoopOnLongSeries) {
         }
       }
     }
+  }
+}
+
+// Values on the thresholds and one unit in the last place either side, where the
+// cutoff of a value is decided by the last bit of k * 0.01.
+TEST(DnOutlierInclude, MatchesThresholdLoopOnThresholdValues) {
+  Reals y;
+  for (int k = 0; k <= 60; ++k) {
+    const double t = k * 0.01;
+    for (const double v : {t, std::nextafter(t, 1.0), std::nextafter(t, -1.0)}) y.push_back(k % 2 == 0 ? v : -v);
+  }
+  std::mt19937_64 rng(5);
+  std::shuffle(y.begin(), y.end(), rng);
+  std::size_t empty_sets = 0;
+  for (int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    const double want = literal_outlierinclude(y, false, sign, &empty_sets);
+    EXPECT_TRUE(same_bits(want, dn_outlierinclude(y, false, sign))) << want;
   }
 }
 

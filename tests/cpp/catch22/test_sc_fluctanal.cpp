@@ -4,11 +4,16 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/internal_error.h"
+#include "helpers/linear_fit.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -101,6 +106,74 @@ TEST(C22bFluctAnal, DfaUsesLagTwo) {
   EXPECT_EQ(sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(y, false), before);
   EXPECT_NE(sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(y, false),
             sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(noise(500, 8), false));
+}
+
+// The fluctuation as defined: a linear_fit per window, then its residuals.
+double literal_fluctuation(std::span<const double> c, std::size_t tau, FluctMethod method) {
+  const std::size_t segments = c.size() / tau;
+  std::vector<double> x(tau);
+  for (std::size_t q = 0; q < tau; ++q) x[q] = static_cast<double>(q + 1);
+  double f = 0.0;
+  for (std::size_t s = 0; s < segments; ++s) {
+    const std::span<const double> cs = c.subspan(s * tau, tau);
+    const Expected<LineFit> fit = linear_fit(x, cs);
+    const LineFit line = fit.ok() ? fit.value() : LineFit{0.0, 0.0};
+    std::vector<double> e(tau);
+    bool any_nan = false;
+    for (std::size_t q = 0; q < tau; ++q) {
+      e[q] = cs[q] - (x[q] * line.slope + line.intercept);
+      any_nan = any_nan || std::isnan(e[q]);
+    }
+    if (method == FluctMethod::Dfa) {
+      double ss = -0.0;
+      for (const double v : e) ss += v * v;
+      f += ss;
+    } else {
+      double range = std::numeric_limits<double>::quiet_NaN();
+      if (!any_nan) {
+        double hi = e[0], lo = e[0];
+        for (const double v : e) {
+          if (v > hi) hi = v;
+          if (v < lo) lo = v;
+        }
+        range = hi - lo;
+      }
+      f += range * range;
+    }
+  }
+  if (method == FluctMethod::Dfa) return std::sqrt(f / static_cast<double>(segments * tau));
+  return std::sqrt(f / static_cast<double>(segments));
+}
+
+// Two windows share a vector; odd and even window counts, single windows, a window
+// longer than the series, ties, cancellation, NaN, infinity and overflow.
+TEST(C22bFluctAnal, FluctuationEqualsThePerWindowFitBitForBit) {
+  std::vector<std::pair<std::string, std::vector<double>>> series;
+  for (std::size_t n : {1u, 7u, 20u, 101u, 1000u}) {
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("walk" + at, mt_walk(n, n));
+    series.emplace_back("walk of a walk" + at, scaled(mt_walk(n, n + 1), 1e3, -7.0));
+    std::vector<double> ties(n), nan_in(mt_walk(n, n + 2)), inf_in(nan_in);
+    for (std::size_t i = 0; i < n; ++i) ties[i] = static_cast<double>(i / 3 % 2);
+    nan_in[n / 2] = std::numeric_limits<double>::quiet_NaN();
+    inf_in[n - 1] = std::numeric_limits<double>::infinity();
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("constant" + at, std::vector<double>(n, -2.0));
+    series.emplace_back("NaN" + at, nan_in);
+    series.emplace_back("infinity" + at, inf_in);
+    series.emplace_back("overflowing" + at, scaled(mt_uniform(n, n + 3), 1e307));
+  }
+  const std::vector<std::uint64_t> sizes = {1, 2, 3, 5, 6, 13, 50, 333, 500, 1001};
+  for (const auto& [why, c] : series) {
+    for (const FluctMethod method : {FluctMethod::Dfa, FluctMethod::RsRangeFit}) {
+      const std::vector<double> got = fluct_detail::fluctuations(c, sizes, method);
+      for (std::size_t k = 0; k < sizes.size(); ++k) {
+        SCOPED_TRACE(why + " tau=" + std::to_string(sizes[k]));
+        const double want = literal_fluctuation(c, sizes[k], method);
+        EXPECT_TRUE(same_bits(want, got[k])) << want << " vs " << got[k];
+      }
+    }
+  }
 }
 
 TEST(C22bFluctAnal, RejectsALagTheSeriesCannotHold) {

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/autocorrelation.h"
 #include "helpers/fft.h"
+#include "helpers/series.h"
 #include "support/bits.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -190,6 +195,35 @@ TEST(Autocorrelations, BitIdenticalToTheStepByStepTransform) {
   }
 }
 
+// Entries made only as far as a search reads them equal the full sequence's.
+TEST(Autocorrelations, LeadingEntriesEqualTheFullSequence) {
+  std::vector<std::pair<std::string, Reals>> series = {
+      {"one value", {2.0}}, {"two values", {1.0, -1.0}}, {"constant", Reals(20, 4.0)}, {"NaN", {1, nan, 3, 4}}};
+  for (std::size_t n : {3u, 9u, 64u, 65u, 1000u}) {
+    series.emplace_back("noise " + std::to_string(n), mt_uniform(n, n));
+    series.emplace_back("walk " + std::to_string(n), mt_walk(n, n));  // a late crossing
+    Reals alternating(n);
+    for (std::size_t i = 0; i < n; ++i) alternating[i] = i % 2 == 0 ? 1.0 : -1.0;
+    series.emplace_back("alternating " + std::to_string(n), alternating);  // crossing at 1
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
+    const Reals full = literal_autocorr(y);
+    EXPECT_TRUE(same_bits(full.size() < 3 ? nan : full[2], autocorr_lag2_fft(y)));
+    for (std::size_t m : {std::size_t{0}, std::size_t{1}, std::size_t{5}, y.size(), 4 * y.size()})
+      EXPECT_EQ(first_zero_crossing(full, m), autocorrelation_zero_crossing(y, m)) << "m=" << m;
+    // The shared prefix, grown by requests of any size, and the searches run on it.
+    const Intermediates shared(y);
+    EXPECT_EQ(first_zero_crossing(full, y.size()), shared.autocorrelation_zero_crossing());
+    EXPECT_EQ(first_interior_minimum(full, y.size()), shared.autocorrelation_first_minimum());
+    for (std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{40}, full.size()}) {
+      const std::span<const double> c = shared.autocorrelations(count);
+      ASSERT_GE(c.size(), std::min(count, full.size()));
+      for (std::size_t k = 0; k < c.size(); ++k) ASSERT_TRUE(same_bits(full[k], c[k])) << "k=" << k;
+    }
+  }
+}
+
 TEST(Autocorrelations, DegenerateSeriesGiveNaN) {
   for (const Reals& y : {Reals{7}, Reals{4, 4, 4, 4, 4}, Reals{1, nan, 3}}) {
     for (double v : autocorrelations(y)) EXPECT_TRUE(std::isnan(v));
@@ -224,6 +258,73 @@ TEST(LaggedCorrelation, Table) {
       EXPECT_TRUE(std::isnan(r)) << r;
     } else {
       EXPECT_NEAR(c.expected, r, 1e-15);
+    }
+  }
+}
+
+// Series for the routines that advance several lags side by side: lengths that
+// leave every kind of tail, ties, cancelling sums, overflow, subnormals, NaN and
+// infinity.
+std::vector<std::pair<std::string, Reals>> lag_series() {
+  std::vector<std::pair<std::string, Reals>> series;
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 9u, 10u, 17u, 40u, 81u, 1000u}) {
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("noise" + at, mt_uniform(n, n + 1));
+    series.emplace_back("walk" + at, mt_walk(n, n + 2));
+    Reals ties(n), offset(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      ties[i] = static_cast<double>((i * 7) % 3);
+      offset[i] = 1e9 + static_cast<double>(i % 4) * 1e-7;
+    }
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("offset" + at, offset);
+    series.emplace_back("constant" + at, Reals(n, 3.5));
+    series.emplace_back("overflowing" + at, scaled(mt_uniform(n, n + 3), 1.7e308));
+    series.emplace_back("tiny" + at, scaled(mt_uniform(n, n + 4), 1e-310));
+    if (n > 2) {
+      Reals holes = mt_uniform(n, n + 5);
+      holes[n / 2] = nan;
+      series.emplace_back("NaN" + at, holes);
+      holes[n / 2] = std::numeric_limits<double>::infinity();
+      series.emplace_back("infinity" + at, holes);
+    }
+  }
+  return series;
+}
+
+// The batched lags against lagged_correlation itself, lag by lag: every lag up to
+// beyond the end, batches starting anywhere.
+TEST(LaggedCorrelations, EqualLaggedCorrelationBitForBit) {
+  for (const auto& [why, y] : lag_series()) {
+    SCOPED_TRACE(why);
+    const LaggedCorrelations batch(y);
+    for (std::uint64_t first : {0u, 1u, 3u}) {
+      Reals got(y.size() + 3);
+      batch.evaluate(first, got);
+      for (std::size_t j = 0; j < got.size(); ++j) {
+        const double want = lagged_correlation(y, first + j);
+        ASSERT_TRUE(same_bits(want, got[j])) << "lag " << first + j << ": " << want << " vs " << got[j];
+      }
+    }
+  }
+}
+
+TEST(LaggedProductMeans, EqualTheOneLagSumBitForBit) {
+  for (const auto& [why, y] : lag_series()) {
+    SCOPED_TRACE(why);
+    const std::size_t n = y.size();
+    for (std::size_t first : {1u, 2u, 7u}) {
+      for (std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{13}, n + 2}) {
+        Reals got(count);
+        lagged_product_means(y, first, got);
+        for (std::size_t j = 0; j < count; ++j) {
+          const std::size_t d = first + j;
+          double s = -0.0;
+          for (std::size_t i = 0; i + d < n; ++i) s += y[i] * y[i + d];
+          const double want = d >= n ? nan : s / static_cast<double>(n - d);
+          ASSERT_TRUE(same_bits(want, got[j])) << "lag " << d << ": " << want << " vs " << got[j];
+        }
+      }
     }
   }
 }
@@ -292,6 +393,54 @@ TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
     const auto half_tw = tessaly::fft_twiddles(n);
     for (std::size_t j = 0; j < half_tw.size(); ++j) {
       ASSERT_TRUE(same_bits(half_tw[j].re, tw[2 * j].re) && same_bits(half_tw[j].im, tw[2 * j].im));
+    }
+  }
+}
+
+// Any number of leading outputs of the split transform, against the recursion.
+TEST(FftSplit, LeadingOutputsMatchTheRecursiveDefinitionBitForBit) {
+  std::mt19937_64 rng(9);
+  std::normal_distribution<double> normal;
+  for (std::size_t n = 1; n <= (1u << 11); n *= 2) {
+    std::vector<tessaly::Complex> input(n);
+    for (auto& c : input) c = {normal(rng), n % 4 == 0 ? 0.0 : normal(rng)};
+    if (n >= 8) input[3] = {-0.0, std::numeric_limits<double>::infinity()};
+    const auto tw = tessaly::twiddles(n);
+    std::vector<tessaly::Complex> expected = input, scratch = input;
+    literal_step(expected.data(), scratch.data(), 1, n, tw);
+    for (std::size_t outputs : {std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 2, n / 2 + 1, n - 1, n}) {
+      if (outputs == 0 || outputs > n) continue;
+      std::vector<double> re(n), im(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        re[k] = input[k].re;
+        im[k] = input[k].im;
+      }
+      std::vector<tessaly::Complex> storage;
+      const auto half_tw = tessaly::shared_fft_twiddles(n, storage);
+      std::vector<double> lead_re(outputs), lead_im(outputs);
+      tessaly::fft_split_leading(re, im, half_tw, lead_re, lead_im);  // from the untouched input
+      tessaly::fft_split(re, im, half_tw, outputs);
+      for (std::size_t k = 0; k < outputs; ++k) {
+        SCOPED_TRACE(testing::Message() << "n=" << n << " outputs=" << outputs << " k=" << k);
+        ASSERT_TRUE(same_bits(expected[k].re, re[k]) && same_bits(expected[k].im, im[k]));
+        ASSERT_TRUE(same_bits(expected[k].re, lead_re[k]) && same_bits(expected[k].im, lead_im[k]));
+      }
+    }
+  }
+}
+
+TEST(FftTwiddles, SharedTablesEqualFreshOnes) {
+  for (std::size_t n = 1; n <= (1u << 17); n *= 2) {
+    SCOPED_TRACE(n);
+    std::vector<tessaly::Complex> storage;
+    const auto shared = tessaly::shared_fft_twiddles(n, storage);
+    const auto fresh = tessaly::fft_twiddles(n);
+    ASSERT_EQ(fresh.size(), shared.size());
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+      ASSERT_TRUE(same_bits(fresh[j].re, shared[j].re) && same_bits(fresh[j].im, shared[j].im));
+    std::vector<tessaly::Complex> again;
+    if (n <= (1u << 16)) {
+      EXPECT_EQ(shared.data(), tessaly::shared_fft_twiddles(n, again).data()) << "kept";
     }
   }
 }

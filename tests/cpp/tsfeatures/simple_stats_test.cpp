@@ -6,10 +6,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/linear_fit.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 #include "tsfeatures/crossing_points.h"
 #include "tsfeatures/flat_spots.h"
 #include "tsfeatures/hurst.h"
@@ -194,6 +197,27 @@ double hurst_reference(const std::vector<double>& y) {
   return fit ? fit->slope : kNan;
 }
 
+// The median comes from a selection; against the count on the sorted median, on
+// series with ties, both zeros and values sitting on the median.
+TEST(TsCrossingPoints, MatchesTheCountOnTheSortedMedian) {
+  std::mt19937_64 rng(3);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  for (std::size_t n : {2u, 3u, 4u, 7u, 100u, 1001u}) {
+    std::vector<double> white(n), ties(n), zeros(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      white[i] = noise(rng);
+      ties[i] = static_cast<double>(rng() % 3);
+      zeros[i] = rng() % 3 == 0 ? -0.0 : (rng() % 2 == 0 ? 0.0 : noise(rng));
+    }
+    for (const auto& y : {white, ties, zeros}) {
+      const double m = series_median(y);
+      double count = 0.0;
+      for (std::size_t i = 0; i + 1 < n; ++i) count += (y[i] <= m) != (y[i + 1] <= m) ? 1.0 : 0.0;
+      EXPECT_TRUE(same_bits(count, crossing_points_of(y))) << "n=" << n;
+    }
+  }
+}
+
 TEST(TsHurst, Cases) {
   const std::vector<Case> cases = {
       {{}, 0.0, "empty"},
@@ -211,15 +235,50 @@ TEST(TsHurst, Cases) {
   EXPECT_NEAR(0.8547556456757274, hurst_of(std::vector<double>{0, 1, 0}), 1e-14);
 }
 
+// The range search skips blocks of the prefix by bounds, or reads only the points
+// on or near the hulls of the prefix; these series make the extremes move between
+// blocks, tie, sit at block edges and on collinear hull points, and stretch the
+// magnitudes.
 TEST(TsHurst, MatchesPrefixByPrefixReference) {
   std::mt19937_64 rng(7);
   std::normal_distribution<double> noise(0.0, 1.0);
-  for (std::size_t n : {3u, 17u, 64u, 251u}) {
-    std::vector<double> y(n);
-    double walk = 0.0;
-    for (auto& v : y) v = (walk += noise(rng)) * 1e3;
-    SCOPED_TRACE(n);
-    EXPECT_EQ(hurst_reference(y), hurst_of(y));
+  std::vector<std::pair<std::string, std::vector<double>>> series;
+  for (std::size_t n : {3u, 17u, 31u, 32u, 33u, 64u, 65u, 251u, 1000u, 2100u}) {
+    std::vector<double> walk(n), white(n), ties(n), steps(n);
+    double w = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      walk[i] = (w += noise(rng)) * 1e3;
+      white[i] = noise(rng);
+      ties[i] = static_cast<double>(rng() % 3) - 1.0;  // many equal deviations
+      steps[i] = static_cast<double>((i / 40) % 2);    // plateaus
+    }
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("walk" + at, walk);
+    series.emplace_back("white" + at, white);
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("steps" + at, steps);
+    series.emplace_back("tiny" + at, scaled(white, 1e-300));
+    series.emplace_back("huge" + at, scaled(walk, 1e150));
+    series.emplace_back("overflowing squares" + at, scaled(white, 1e160));
+    series.emplace_back("offset" + at, scaled(white, 1.0, 1e8));
+    series.emplace_back("ramp" + at, ramp(static_cast<int>(n)));
+    std::vector<double> trend(n), steps_walk(n);
+    double u = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      trend[i] = static_cast<double>(i) * 0.01 + white[i];          // deviations that grow with the prefix
+      steps_walk[i] = (u += static_cast<double>(rng() % 3) - 1.0);  // whole numbers: exact ties on the hulls
+    }
+    series.emplace_back("trend" + at, trend);
+    series.emplace_back("integer walk" + at, steps_walk);
+    std::vector<double> late(n, 2.5);
+    late[n - 1] = -1.0;
+    series.emplace_back("constant, then one change" + at, late);
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
+    const double expected = hurst_reference(y);
+    const double got = hurst_of(y);
+    EXPECT_TRUE(same_bits(expected, got)) << expected << " vs " << got;
   }
 }
 
