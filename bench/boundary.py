@@ -2,7 +2,8 @@
 
     python3 bench/boundary.py conversion          # converting 10^3 and 10^6 values
     python3 bench/boundary.py threads             # 4 Python threads calling catch22_all_f against 1
-    python3 bench/boundary.py batch [--series N]  # series per second of tessaly_batch.extract
+    python3 bench/boundary.py batch [--series N] [--sets S ...]  # series per second of tessaly_batch.extract
+    python3 bench/boundary.py memory [--sets S ...]  # peak memory of a batch against its input and output
 
 Times are the best of several repetitions (wall clock). Pool sizes other than the
 default need their own process (the pool is sized once), so each measurement runs
@@ -137,16 +138,46 @@ def batch_child(set_name, count, n, threads):
     return out
 
 
-def batch_report(count, n):
+# hctsa costs some fifty times catch22 a series: it runs on fewer.
+FEWER = {"hctsa": 20}
+
+
+def batch_report(count, n, sets):
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "build", "src"))
     import tessaly_batch
 
-    for set_name in tessaly_batch.feature_sets():
+    for set_name in sets or tessaly_batch.feature_sets():
+        these = max(count // FEWER.get(set_name, 1), 1)
         for pool in (1, 2):
             threads = [1] if pool == 1 else [1, 2]
-            r = child(["batch-child", set_name, str(count), str(n), ",".join(map(str, threads))], pool)
+            r = child(["batch-child", set_name, str(these), str(n), ",".join(map(str, threads))], pool)
             cells = ", ".join(f"{k} {v:7.0f}" for k, v in r.items())
-            print(f"{set_name:<14} {count} series n={n} pool={pool}: series/s: {cells}")
+            print(f"{set_name:<14} {these} series n={n} pool={pool} (load {os.getloadavg()[0]:.1f}): series/s: {cells}",
+                  flush=True)
+
+
+# ---- memory --------------------------------------------------------------------------
+
+def memory_child(set_name, count, n):
+    import resource
+
+    import tessaly_batch
+
+    data = np.random.default_rng(1).standard_normal((count, n))
+    tessaly_batch.extract(data[:2], set_name)  # the pool, the tables and the modules
+    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    names, table = tessaly_batch.extract(data, set_name)
+    after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    return {"input MB": data.nbytes / 1e6, "output MB": table.nbytes / 1e6,
+            "peak growth beyond the output MB": (after - before - table.nbytes) / 1e6}
+
+
+def memory_report(n, sets):
+    for set_name in sets or ["catch22", "combined"]:
+        for count in (1000, 10000, 40000):
+            r = child(["memory-child", set_name, str(count), str(n)], 2)
+            cells = ", ".join(f"{k} {v:8.1f}" for k, v in r.items())
+            print(f"{set_name:<14} {count:>6} series n={n}: {cells}", flush=True)
 
 
 def child(args, pool):
@@ -157,17 +188,24 @@ def child(args, pool):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["conversion", "threads", "batch", "threads-child", "batch-child"])
+    parser.add_argument("what", choices=["conversion", "threads", "batch", "memory", "threads-child", "batch-child",
+                                             "memory-child"])
     parser.add_argument("args", nargs="*")
     parser.add_argument("--series", type=int, default=10000)
     parser.add_argument("--length", type=int, default=1000)
+    parser.add_argument("--sets", nargs="*", help="feature sets to time (default: all)")
     a = parser.parse_args()
     if a.what == "conversion":
         conversion()
     elif a.what == "threads":
         threads_report()
     elif a.what == "batch":
-        batch_report(a.series, a.length)
+        batch_report(a.series, a.length, a.sets)
+    elif a.what == "memory":
+        memory_report(a.length, a.sets)
+    elif a.what == "memory-child":
+        set_name, count, n = a.args
+        print(json.dumps(memory_child(set_name, int(count), int(n))))
     elif a.what == "threads-child":
         print(json.dumps(threads_child(int(a.args[0]))))
     else:

@@ -46,8 +46,7 @@ class Inputs {
   // False with a Python error set, naming the series, when one cannot be read.
   bool read(PyObject* data) {
     if (matrix_.acquire(data, 2)) {
-      views_.reserve(matrix_.rows());
-      for (std::size_t i = 0; i < matrix_.rows(); ++i) views_.push_back(matrix_.row(i));
+      is_matrix_ = true;  // rows are found as they are needed: nothing kept per series
       return true;
     }
     Ref iterator = Ref::steal(PyObject_GetIter(data));
@@ -65,9 +64,9 @@ class Inputs {
     for (auto& b : buffers_) b->abandon();
   }
 
-  std::size_t size() const { return views_.size(); }
+  std::size_t size() const { return is_matrix_ ? matrix_.rows() : views_.size(); }
   // Safe from any thread once read() has returned.
-  SeriesView operator[](std::size_t i) const { return views_[i]; }
+  SeriesView operator[](std::size_t i) const { return is_matrix_ ? matrix_.row(i) : views_[i]; }
 
  private:
   bool read_item(PyObject* item, std::size_t index) {
@@ -89,6 +88,7 @@ class Inputs {
   }
 
   Float64Buffer matrix_;
+  bool is_matrix_ = false;
   std::vector<std::unique_ptr<Float64Buffer>> buffers_;
   std::vector<std::vector<double>> converted_;
   std::vector<SeriesView> views_;
@@ -123,10 +123,9 @@ bool optional_size(PyObject* o, const char* name, std::optional<std::uint64_t>& 
   return true;
 }
 
-std::string joined_set_names(bool available) {
+std::string joined_set_names() {
   std::string out;
   for (const FeatureSet& set : feature_sets()) {
-    if (set.available() != available) continue;
     if (!out.empty()) out += ", ";
     out += set.name;
   }
@@ -165,17 +164,17 @@ std::optional<BatchColumns> resolve(PyObject* features, const BatchOptions& opti
   switch (why.reason) {
     case Unresolved::Reason::UnknownSet:
       PyErr_Format(PyExc_ValueError, "unknown feature set '%s' (the sets are %s)", why.name.c_str(),
-                   joined_set_names(true).c_str());
-      break;
-    case Unresolved::Reason::UnavailableSet:
-      PyErr_Format(PyExc_NotImplementedError, "the feature set '%s' is not available in this version of tessaly",
-                   why.name.c_str());
+                   joined_set_names().c_str());
       break;
     case Unresolved::Reason::UnknownFeature: {
-      const std::string missing = joined_set_names(false);
-      PyErr_Format(PyExc_ValueError, "features[%zu]: unknown feature '%s' (looked up in %s%s%s)", why.position,
-                   why.name.c_str(), joined_set_names(true).c_str(),
-                   missing.empty() ? "" : "; not available in this version: ", missing.c_str());
+      std::string sources;
+      for (const FeatureSet& set : feature_sets()) {
+        if (!set.names_source) continue;
+        if (!sources.empty()) sources += ", ";
+        sources += set.name;
+      }
+      PyErr_Format(PyExc_ValueError, "features[%zu]: unknown feature '%s' (looked up in %s)", why.position,
+                   why.name.c_str(), sources.c_str());
       break;
     }
   }
@@ -236,20 +235,25 @@ PyObject* list_of_names(const std::vector<std::string>& names) {
 
 // ---- extract ------------------------------------------------------------------------
 
-// extract(data, features, normalize, freq, lags, demean, threads, progress)
+// extract(data, features, normalize, catch24, catchamouse16, hctsa, freq, lags, demean,
+//         threads, progress)
 PyObject* extract_impl(PyObject* const* args) {
   PyObject* data = args[0];
   BatchOptions options;
-  std::optional<bool> demean;
+  std::optional<bool> catch24, catchamouse16, hctsa, demean;
   std::optional<std::uint64_t> lags;
   std::optional<std::uint64_t> threads;
-  if (!optional_bool(args[2], "normalize", options.normalize) || !optional_size(args[3], "freq", options.freq) ||
-      !optional_size(args[4], "lags", lags) || !optional_bool(args[5], "demean", demean) ||
-      !optional_size(args[6], "threads", threads))
+  if (!optional_bool(args[2], "normalize", options.normalize) || !optional_bool(args[3], "catch24", catch24) ||
+      !optional_bool(args[4], "catchamouse16", catchamouse16) || !optional_bool(args[5], "hctsa", hctsa) ||
+      !optional_size(args[6], "freq", options.freq) || !optional_size(args[7], "lags", lags) ||
+      !optional_bool(args[8], "demean", demean) || !optional_size(args[9], "threads", threads))
     return nullptr;
-  options.lags = lags.value_or(12);
-  options.demean = demean.value_or(true);
-  PyObject* progress = args[7] == Py_None ? nullptr : args[7];
+  options.catch24 = catch24.value_or(options.catch24);
+  options.catchamouse16 = catchamouse16.value_or(options.catchamouse16);
+  options.hctsa = hctsa.value_or(options.hctsa);
+  options.lags = lags.value_or(options.lags);
+  options.demean = demean.value_or(options.demean);
+  PyObject* progress = args[10] == Py_None ? nullptr : args[10];
 
   std::optional<BatchColumns> columns = resolve(args[1], options);
   if (!columns) return nullptr;
@@ -298,9 +302,11 @@ PyObject* extract_impl(PyObject* const* args) {
   return PyTuple_Pack(2, names.get(), Ref::steal(output.release()).get());
 }
 
+constexpr Py_ssize_t kExtractArgs = 11;
+
 PyObject* extract(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
-  if (nargs != 8) {
-    PyErr_Format(PyExc_TypeError, "extract() takes exactly 8 positional arguments (%zd given)", nargs);
+  if (nargs != kExtractArgs) {
+    PyErr_Format(PyExc_TypeError, "extract() takes exactly %zd positional arguments (%zd given)", kExtractArgs, nargs);
     return nullptr;
   }
   try {
@@ -316,20 +322,15 @@ PyObject* extract(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
   }
 }
 
-// feature_sets() -> [(name, aggregate, names or None)], names with default options.
+// feature_sets() -> [(name, aggregate, names)], names with default options.
 PyObject* list_feature_sets(PyObject*, PyObject*) {
   try {
     Ref out = Ref::steal(PyList_New(0));
     if (!out) return nullptr;
     for (const FeatureSet& set : feature_sets()) {
-      Ref names;
-      if (set.available()) {
-        const Resolution r = resolve_set(set.name, BatchOptions{});
-        names = Ref::steal(list_of_names(std::get<BatchColumns>(r).names));
-        if (!names) return nullptr;
-      } else {
-        names = Ref::borrow(Py_None);
-      }
+      const Resolution r = resolve_set(set.name, BatchOptions{});
+      Ref names = Ref::steal(list_of_names(std::get<BatchColumns>(r).names));
+      if (!names) return nullptr;
       Ref entry =
           Ref::steal(Py_BuildValue("(s#s#O)", set.name.data(), static_cast<Py_ssize_t>(set.name.size()),
                                    set.aggregate.data(), static_cast<Py_ssize_t>(set.aggregate.size()), names.get()));
@@ -345,10 +346,11 @@ PyObject* list_feature_sets(PyObject*, PyObject*) {
 
 PyMethodDef methods[] = {
     {"extract", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&extract)), METH_FASTCALL,
-     "extract(data, features, normalize, freq, lags, demean, threads, progress)\n--\n\n"
+     "extract(data, features, normalize, catch24, catchamouse16, hctsa, freq, lags, demean, threads, progress)\n"
+     "--\n\n"
      "The engine of tessaly_batch.extract; its arguments are checked there."},
     {"feature_sets", &list_feature_sets, METH_NOARGS,
-     "feature_sets()\n--\n\nThe feature sets: (name, aggregate, output names or None when not available)."},
+     "feature_sets()\n--\n\nThe feature sets: (name, aggregate, output names with default options)."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -8,20 +8,16 @@
 namespace tessaly {
 namespace {
 
-SetOptions options_for(const FeatureSet& set, const BatchOptions& options) {
-  return {options.freq ? options.freq : set.freq_by_default, options.lags, options.demean};
+SetOptions options_for(const FeatureSet& set, const BatchOptions& o) {
+  return {o.freq ? o.freq : set.freq_by_default, o.lags, o.demean, o.catch24, o.catchamouse16, o.hctsa};
 }
 
 BatchColumns::Group group_for(const FeatureSet& set, const BatchOptions& options) {
   BatchColumns::Group g;
   g.set = &set;
   g.normalize = options.normalize.value_or(set.normalize_by_default);
-  g.table = set.make(options_for(set, options));
+  g.all = set.make(options_for(set, options));
   return g;
-}
-
-void plan_group(BatchColumns::Group& g, std::vector<std::uint32_t> outputs) {
-  g.plan = std::make_unique<const Plan>(*g.table, g.set->mode, std::move(outputs));
 }
 
 }  // namespace
@@ -29,35 +25,30 @@ void plan_group(BatchColumns::Group& g, std::vector<std::uint32_t> outputs) {
 Resolution resolve_set(std::string_view name, const BatchOptions& options) {
   const FeatureSet* set = find_feature_set(name);
   if (set == nullptr) return Unresolved{Unresolved::Reason::UnknownSet, std::string(name)};
-  if (!set->available()) return Unresolved{Unresolved::Reason::UnavailableSet, std::string(name)};
   BatchColumns columns;
   BatchColumns::Group g = group_for(*set, options);
-  std::vector<std::uint32_t> outputs;
-  for (std::uint32_t o = 0; o < g.table->outputs.size(); ++o) {
-    outputs.push_back(o);
-    g.columns.push_back(o);
-    columns.names.push_back(g.table->outputs[o].name);
-  }
-  plan_group(g, std::move(outputs));
+  g.plan = g.all.plan;
+  columns.names = g.plan->names();
+  for (std::size_t o = 0; o < columns.names.size(); ++o) g.columns.push_back(o);
   columns.groups.push_back(std::move(g));
   return columns;
 }
 
 Resolution resolve_names(std::span<const std::string> names, const BatchOptions& options) {
   // One candidate group per set that lists may draw from, its outputs picked as
-  // names ask for them.
+  // names ask for them (as table positions).
   std::vector<BatchColumns::Group> candidates;
   for (const FeatureSet& set : feature_sets())
-    if (set.names_source && set.available()) candidates.push_back(group_for(set, options));
+    if (set.names_source) candidates.push_back(group_for(set, options));
   std::vector<std::vector<std::uint32_t>> picked(candidates.size());
 
   for (std::size_t column = 0; column < names.size(); ++column) {
     bool found = false;
     for (std::size_t c = 0; c < candidates.size() && !found; ++c) {
-      const auto& outputs = candidates[c].table->outputs;
-      for (std::uint32_t o = 0; o < outputs.size(); ++o) {
-        if (outputs[o].name != names[column]) continue;
-        picked[c].push_back(o);
+      const Plan& all = *candidates[c].all.plan;
+      for (std::size_t o = 0; o < all.size(); ++o) {
+        if (all.name(o) != names[column]) continue;
+        picked[c].push_back(all.position(o));
         candidates[c].columns.push_back(column);
         found = true;
         break;
@@ -70,8 +61,9 @@ Resolution resolve_names(std::span<const std::string> names, const BatchOptions&
   columns.names.assign(names.begin(), names.end());
   for (std::size_t c = 0; c < candidates.size(); ++c) {
     if (picked[c].empty()) continue;
-    plan_group(candidates[c], std::move(picked[c]));
-    columns.groups.push_back(std::move(candidates[c]));
+    BatchColumns::Group& g = candidates[c];
+    g.plan = std::make_shared<const Plan>(*g.all.table, g.all.plan->mode(), std::move(picked[c]));
+    columns.groups.push_back(std::move(g));
   }
   return columns;
 }

@@ -26,6 +26,10 @@ struct BatchOptions {
   std::optional<std::uint64_t> freq;  // no value: each set's default
   std::uint64_t lags = 12;
   bool demean = true;
+  // The families of the combined set.
+  bool catch24 = false;
+  bool catchamouse16 = true;
+  bool hctsa = false;
 };
 
 struct BatchColumns {
@@ -33,8 +37,8 @@ struct BatchColumns {
   struct Group {
     const FeatureSet* set = nullptr;
     bool normalize = false;
-    std::shared_ptr<const Table> table;
-    std::unique_ptr<const Plan> plan;  // over `table`, which outlives it
+    SetPlan all;                       // every output of the set, for these options
+    std::shared_ptr<const Plan> plan;  // the outputs taken: `all.plan` or a selection over `all.table`
     std::vector<std::size_t> columns;  // the column of each of the plan's outputs
   };
   std::vector<std::string> names;
@@ -43,7 +47,7 @@ struct BatchColumns {
 
 // Why a request names no columns; the binding turns it into an argument error.
 struct Unresolved {
-  enum class Reason : std::uint8_t { UnknownSet, UnavailableSet, UnknownFeature } reason;
+  enum class Reason : std::uint8_t { UnknownSet, UnknownFeature } reason;
   std::string name;
   std::size_t position = 0;  // in the list of names
 };

@@ -30,6 +30,9 @@ class Plan {
   Plan(const Table& table, Normalization mode, std::vector<std::uint32_t> outputs);
 
   std::size_t size() const { return source_.size(); }
+  Normalization mode() const { return mode_; }
+  // The table position of output i.
+  std::uint32_t position(std::size_t i) const { return outputs_[i]; }
   const std::string& name(std::size_t i) const;
   std::vector<std::string> names() const;
 

@@ -160,6 +160,11 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
   p.arena.execute([&] { run_loop(context, n, body); });
 }
 
+void cancellation_point() {
+  if (current != nullptr && current->cancelled != nullptr && current->cancelled->load(std::memory_order_relaxed))
+    throw Cancelled();
+}
+
 // ---- jobs -------------------------------------------------------------------------
 
 struct Job::State {

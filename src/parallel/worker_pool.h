@@ -42,6 +42,11 @@ class Cancelled : public std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
 
+// Throws Cancelled when the calling thread works for a job that was cancelled; does
+// nothing elsewhere. For the rare operation whose one call runs long without a loop
+// of the pool (an O(n^2) scan), so that a cancelled job still stops soon.
+void cancellation_point();
+
 // A computation run on the pool while the thread that started it stays free to
 // wait in short steps, report progress or cancel. Its loops (parallel_for) check
 // for cancellation before every index, so a cancelled job stops once the bodies

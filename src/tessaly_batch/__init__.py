@@ -9,7 +9,12 @@ bit-identical to the same feature in tessaly's single-series aggregate with the
 same options, whatever the number of threads. The series are evaluated on
 tessaly's worker pool without the interpreter lock (other Python threads run
 meanwhile); Ctrl-C stops a running batch.
+
+Adapters, each importing its library only when first used:
+``extract_frame`` and ``cumulative_frame`` (pandas), ``FeatureExtractor``
+(scikit-learn) and ``tessaly_batch.dask.extract_frame`` (Dask).
 """
+import importlib
 import operator
 import sys
 
@@ -20,15 +25,30 @@ from ._engine import InternalFailure
 
 __all__ = ["extract", "feature_sets", "InternalFailure"]
 
+# Names served by an adapter module, imported on first access so that importing
+# tessaly_batch never imports pandas, scikit-learn or Dask.
+_ADAPTERS = {"extract_frame": "frame", "cumulative_frame": "frame", "FeatureExtractor": "sklearn"}
+
+
+def __getattr__(name):
+    if name in _ADAPTERS:
+        return getattr(importlib.import_module(f".{_ADAPTERS[name]}", __name__), name)
+    if name == "dask":
+        return importlib.import_module(".dask", __name__)
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+
+
+def __dir__():
+    return sorted([*globals(), *_ADAPTERS, "dask"])
+
 
 def feature_sets():
-    """The feature sets available in this version: {name: output names}, for the
-    default options. Sets that are not available yet are left out."""
-    return {name: names for name, _, names in _engine.feature_sets() if names is not None}
+    """The feature sets: {name: output names}, for the default options."""
+    return {name: names for name, _, names in _engine.feature_sets()}
 
 
-def extract(data, features="catch22", *, normalize=None, freq=None, lags=12, demean=True, threads=None,
-            progress=False):
+def extract(data, features="catch22", *, normalize=None, catch24=None, catchamouse16=None, hctsa=None, freq=None,
+            lags=12, demean=True, threads=None, progress=False):
     """Evaluates features on many series; returns (names, values).
 
     data: a two-dimensional float64 array, one series per row (read in place,
@@ -45,6 +65,10 @@ def extract(data, features="catch22", *, normalize=None, freq=None, lags=12, dem
     normalize: None gives each set's own default (as in its aggregate; hctsa,
         whose aggregate has none, is not z-scored), True or False applies to every
         set.
+    catch24, catchamouse16, hctsa: the families of "combined", as in
+        combined_all_f (None: its defaults, False, True and False). With hctsa
+        the two names the hctsa list shares with the others are two columns each,
+        as in combined_all_f's result. Refused with any other features.
     freq: None gives each set's default (1 for tsfeatures, none for combined);
         otherwise a period of at least 1. lags, demean: as in tsfeatures_all_f.
     threads: at most this many threads of the pool for this call (default all).
@@ -61,15 +85,22 @@ def extract(data, features="catch22", *, normalize=None, freq=None, lags=12, dem
     modified while extract runs.
     """
     normalize = _flag(normalize, "normalize", none_ok=True)
+    families = {"catch24": catch24, "catchamouse16": catchamouse16, "hctsa": hctsa}
+    for name, value in families.items():
+        families[name] = _flag(value, name, none_ok=True)
     demean = _flag(demean, "demean")
     freq = _count(freq, "freq", minimum=1, none_ok=True)
     lags = _count(lags, "lags", minimum=0)
     threads = _count(threads, "threads", minimum=1, none_ok=True)
     features = _features(features)
+    given = [name for name, value in families.items() if value is not None]
+    if given and features != "combined":
+        raise ValueError(f"{given[0]} applies only to features='combined'")
     _check_data(data)
     report, close = _progress(progress)
     try:
-        return _engine.extract(data, features, normalize, freq, lags, demean, threads, report)
+        return _engine.extract(data, features, normalize, families["catch24"], families["catchamouse16"],
+                               families["hctsa"], freq, lags, demean, threads, report)
     finally:
         close()
 

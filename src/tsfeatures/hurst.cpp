@@ -6,6 +6,7 @@
 
 #include "helpers/linear_fit.h"
 #include "helpers/numeric.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 
@@ -34,6 +35,8 @@ double rescaled_range_exponent(std::span<const double> y) {
   sq += y[0] * y[0];
   lin += y[0];
   for (std::size_t g = 2; g <= n; ++g) {
+    // The scans add up to O(n^2): a long series takes seconds.
+    if (g % 64 == 0) cancellation_point();
     const double yl = y[g - 1];
     sq += yl * yl;
     lin += yl;

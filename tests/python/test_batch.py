@@ -11,7 +11,6 @@ from conftest import noise
 from test_contract import zscore
 
 AVAILABLE = tessaly_batch.feature_sets()
-ALL_SETS = ["catch22", "catch24", "catchamouse16", "tsfeatures", "hctsa", "combined"]
 
 
 # The catchaMouse16 outputs as single-feature functions of (y, normalize).
@@ -150,10 +149,30 @@ def test_empty_requests():
     assert names == [] and table.shape == (6, 0)
 
 
-@pytest.mark.parametrize("set_name", [s for s in ALL_SETS if s not in AVAILABLE])
-def test_sets_not_yet_built_are_refused(set_name):
-    with pytest.raises(NotImplementedError, match=f"'{set_name}' is not available"):
-        tessaly_batch.extract(MATRIX, set_name)
+def test_every_set_is_there():
+    assert list(AVAILABLE) == ["catch22", "catch24", "catchamouse16", "tsfeatures", "hctsa", "combined"]
+
+
+# (options, why): whole rows compared in order, so that the names the hctsa list
+# shares with catch22 and catchaMouse16 stay two columns, each with its own value.
+COMBINED_OPTIONS = [
+    (dict(catch24=True, freq=4), "DN_Spread_Std after catch22, seas_pacf last"),
+    (dict(catchamouse16=False, freq=1, lags=3, demean=False), "no catchaMouse16, no seas_pacf"),
+    (dict(hctsa=True, normalize=False), "hctsa first, two names twice, raw series"),
+]
+
+
+@pytest.mark.parametrize("options", [o for o, _ in COMBINED_OPTIONS], ids=[why for _, why in COMBINED_OPTIONS])
+@pytest.mark.parametrize("threads", [1, None])
+def test_combined_rows_equal_combined_all_f(options, threads):
+    for data in (MATRIX, RAGGED):
+        names, table = tessaly_batch.extract(data, "combined", threads=threads, **options)
+        for i, y in enumerate(data):
+            result = tessaly.combined_all_f(list(y), **options)
+            assert names == result.names
+            np.testing.assert_array_equal(bits(table[i]), bits(result.values), err_msg=f"series {i}")
+    if options.get("hctsa"):
+        assert len(names) == 564 and names.count("IN_AutoMutualInfoStats_diff_20_gaussian_ami8") == 2
 
 
 class Progress:
@@ -190,6 +209,9 @@ BAD_INPUT = [
     (MATRIX, "catch22", {"normalize": 1}, TypeError, "normalize must be True, False or None, not int"),
     (MATRIX, "catch22", {"threads": 0}, ValueError, "threads must be at least 1, got 0"),
     (MATRIX, "catch22", {"threads": True}, TypeError, "threads must be an integer, not bool"),
+    (MATRIX, "combined", {"hctsa": 1}, TypeError, "hctsa must be True, False or None, not int"),
+    (MATRIX, "catch22", {"catch24": True}, ValueError, "catch24 applies only to features='combined'"),
+    (MATRIX, ["CO_f1ecac"], {"catchamouse16": False}, ValueError, "catchamouse16 applies only to"),
 ]
 
 

@@ -28,11 +28,15 @@ def test_python_threads_get_the_serial_results(sunspots):
     jobs += [lambda y=y: tessaly.tsfeatures_all_f(y, freq=4).values for y in series]
     jobs += [lambda y=y: tessaly.co_f1ecac_f(y) for y in series]
     jobs += [lambda y=y: tessaly.pacf_features_f(y, freq=3) for y in series]
+    jobs += [lambda y=y: tessaly.compute_hctsa_parallel_f(y, False).values for y in series[1:3]]
+    jobs += [lambda y=y: tessaly.combined_all_f(y, catch24=True, freq=4).values for y in series]
     jobs += [lambda: tessaly.extract_catch22_features_cumulative_f(sunspots[:50]).values,
-             lambda: tessaly.extract_tsfeatures_cumulative_f(sunspots[:40], freq=4).values]
+             lambda: tessaly.extract_tsfeatures_cumulative_f(sunspots[:40], freq=4).values,
+             lambda: tessaly.extract_combined_features_cumulative_f(sunspots[:30], hctsa=True).values]
     jobs += [lambda threads=threads: tessaly_batch.extract(series, "catch24", threads=threads)[1].tolist()
              for threads in (None, 1)]
-    jobs += [lambda: tessaly_batch.extract(series, ["entropy", "CO_f1ecac"])[1].tolist()]
+    jobs += [lambda: tessaly_batch.extract(series, ["entropy", "CO_f1ecac"])[1].tolist(),
+             lambda: tessaly_batch.extract(series[:3], "combined", hctsa=True)[1].tolist()]
 
     def run(job):
         return json.dumps(job(), default=repr, sort_keys=True)
@@ -49,7 +53,10 @@ LONG = np.random.default_rng(7).standard_normal(10**6)
 LONG_CALLS = {
     "single_feature": lambda: tessaly.co_first_min_ac_f(LONG[:300000]),
     "aggregate": lambda: tessaly.catch22_all_f(LONG[:30000]),
+    "hctsa": lambda: tessaly.compute_hctsa_parallel_f(LONG[:4000], False),
+    "combined": lambda: tessaly.combined_all_f(LONG[:8000]),
     "cumulative": lambda: tessaly.extract_catch22_features_cumulative_f(LONG[:400]),
+    "combined_cumulative": lambda: tessaly.extract_combined_features_cumulative_f(LONG[:150], hctsa=True),
     "batch": lambda: tessaly_batch.extract([LONG[:1000]] * 100, "catch22"),
 }
 
@@ -94,11 +101,15 @@ import numpy as np
 import tessaly, tessaly_batch
 
 y = np.random.default_rng(0).standard_normal(4000)
+long_y = np.random.default_rng(1).standard_normal(60000)
 calls = {
     "batch": lambda: tessaly_batch.extract([y[:1000]] * 100000, "catch22"),
     "batch_one_thread": lambda: tessaly_batch.extract([y[:1000]] * 100000, "tsfeatures", threads=1),
     "catch22_cumulative": lambda: tessaly.extract_catch22_features_cumulative_f(y),
     "tsfeatures_cumulative": lambda: tessaly.extract_tsfeatures_cumulative_f(y),
+    "combined_cumulative": lambda: tessaly.extract_combined_features_cumulative_f(y, catch24=True, hctsa=True),
+    "hctsa": lambda: tessaly.compute_hctsa_parallel_f(long_y, False),
+    "combined": lambda: tessaly.combined_all_f(long_y, hctsa=True),
 }
 sent = []
 def interrupt():
@@ -122,7 +133,8 @@ print(json.dumps({"interrupted": True, "latency": latency, "cpu_after": cpu_afte
 
 @pytest.mark.skipif(SANITIZED, reason="timing under the sanitizers says nothing")
 @pytest.mark.parametrize("pool", [1, 2])
-@pytest.mark.parametrize("call", ["batch", "batch_one_thread", "catch22_cumulative", "tsfeatures_cumulative"])
+@pytest.mark.parametrize("call", ["batch", "batch_one_thread", "catch22_cumulative", "tsfeatures_cumulative",
+                                  "combined_cumulative", "hctsa", "combined"])
 def test_ctrl_c_stops_a_long_call_in_time(call, pool):
     env = dict(os.environ, TESSALY_NUM_THREADS=str(pool), PYTHONPATH=os.pathsep.join(sys.path))
     child = subprocess.run([sys.executable, "-c", INTERRUPTED, call], env=env, capture_output=True, text=True,

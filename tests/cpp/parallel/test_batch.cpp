@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "parallel/batch.h"
+#include "parallel/combined_table.h"
 #include "parallel/worker_pool.h"
 
 namespace tessaly {
@@ -57,11 +59,13 @@ struct Fixture {
 
 TEST(Batch, EveryCellEqualsThePlanOfItsSetOnThatSeries) {
   const Fixture f;
-  for (const char* name : {"catch22", "catch24", "catchamouse16", "tsfeatures", "hctsa"}) {
+  for (const char* name : {"catch22", "catch24", "catchamouse16", "tsfeatures", "hctsa", "combined"}) {
     for (const std::optional<bool> normalize : {std::optional<bool>{}, std::optional(true), std::optional(false)}) {
       BatchOptions options;
       options.normalize = normalize;
       options.freq = 4;
+      options.catch24 = true;
+      options.hctsa = true;
       const BatchColumns columns = resolved(resolve_set(name, options));
       ASSERT_EQ(columns.groups.size(), 1u);
       const auto& g = columns.groups[0];
@@ -72,7 +76,7 @@ TEST(Batch, EveryCellEqualsThePlanOfItsSetOnThatSeries) {
           columns, f.views.size(), [&](std::size_t i) { return f.views[i]; }, out, done);
       EXPECT_EQ(done.load(), f.views.size());
 
-      const Plan whole(*g.table, g.set->mode);
+      const Plan& whole = *g.all.plan;
       EXPECT_EQ(whole.names(), columns.names);
       EXPECT_EQ(g.normalize, normalize.value_or(g.set->normalize_by_default));
       std::vector<double> expected(width);
@@ -105,10 +109,29 @@ TEST(Batch, NamesComeFromTheFirstSetThatHasThemInTheOrderGiven) {
       columns, f.views.size(), [&](std::size_t i) { return f.views[i]; }, out, done);
   const BatchColumns ts = resolved(resolve_set("tsfeatures", {}));
   std::vector<double> row(ts.names.size());
-  Plan(*ts.groups[0].table, Normalization::WholeSeries).evaluate_serial(f.copies[2], false, row);
+  ts.groups[0].plan->evaluate_serial(f.copies[2], false, row);
   EXPECT_TRUE(same_bits(out[2 * 5 + 0], row[2]));  // lumpiness
   EXPECT_TRUE(same_bits(out[2 * 5 + 3], row[2]));
   EXPECT_TRUE(same_bits(out[2 * 5 + 4], row[13]));  // entropy
+}
+
+// The combined set is the plan combined_all_f runs for the same options: the
+// families asked for, and the names hctsa shares with the others twice.
+TEST(Batch, TheCombinedSetIsThePlanOfCombinedAllF) {
+  BatchOptions options;
+  options.catch24 = true;
+  options.hctsa = true;
+  options.freq = 4;
+  const BatchColumns columns = resolved(resolve_set("combined", options));
+  const auto combined = combined_plan({true, true, true, {4, 12, true}});
+  EXPECT_EQ(columns.groups[0].plan.get(), &combined->plan);
+  EXPECT_EQ(columns.names.size(), 566u);
+  EXPECT_EQ(std::count(columns.names.begin(), columns.names.end(), "IN_AutoMutualInfoStats_40_gaussian_fmmi"), 2);
+
+  options = {};
+  options.catchamouse16 = false;
+  options.freq = 1;
+  EXPECT_EQ(resolved(resolve_set("combined", options)).names.size(), 20u + 13u);
 }
 
 TEST(Batch, UnresolvedRequestsSayWhy) {
@@ -130,12 +153,6 @@ TEST(Batch, UnresolvedRequestsSayWhy) {
     EXPECT_EQ(why.reason, c.reason);
     EXPECT_EQ(why.name, c.name);
     EXPECT_EQ(why.position, c.position);
-  }
-  for (const FeatureSet& set : feature_sets()) {
-    if (set.available()) continue;
-    const Resolution r = resolve_set(set.name, {});
-    ASSERT_TRUE(std::holds_alternative<Unresolved>(r));
-    EXPECT_EQ(std::get<Unresolved>(r).reason, Unresolved::Reason::UnavailableSet);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "helpers/stats.h"
 #include "parallel/cumulative.h"
 #include "parallel/worker_pool.h"
+#include "tsfeatures/hurst.h"
 
 namespace tessaly {
 namespace {
@@ -111,6 +112,27 @@ TEST(Job, EndingAJobCancelsAndWaitsForIt) {
   std::this_thread::sleep_for(5ms);
   EXPECT_EQ(bodies.load(), stopped_at);
   EXPECT_LT(stopped_at, 10000);
+}
+
+// hurst scans every prefix (O(n^2), minutes for this length) in one call: its
+// cancellation points end it soon after the job is cancelled, and do nothing outside
+// a job.
+TEST(Job, CancelStopsALongCallBetweenItsCancellationPoints) {
+  const std::vector<double> y = [] {
+    std::vector<double> v(400000);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::sin(0.37 * static_cast<double>(i * i % 1009));
+    return v;
+  }();
+  double out = 0.0;
+  Job job([&] { hurst(y, std::span(&out, 1)); });
+  EXPECT_FALSE(job.wait_for(20ms));
+  const auto cancelled_at = Clock::now();
+  job.cancel();
+  EXPECT_THROW(job.finish(), Cancelled);
+  EXPECT_LT(Clock::now() - cancelled_at, 100ms);
+  EXPECT_NO_THROW(cancellation_point());
+  hurst(std::span(y).first(300), std::span(&out, 1));
+  EXPECT_TRUE(std::isfinite(out));
 }
 
 TEST(Job, LoopsOutsideJobsAreUnaffectedByThem) {
