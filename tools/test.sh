@@ -20,7 +20,10 @@ echo "== sanitizers (ASan + UBSan)"
 bash "$root/tools/sanitize.sh"
 
 echo "== libFuzzer target over the core (${TESSALY_FUZZ_CORE_SECONDS:-60} s)"
-# Its progress lines go to a log; a finding prints the report that ends it.
+# From the seeds alone, so that the run stays bounded; its progress lines go to a
+# log, and a finding prints the report that ends it.
 log="$root/build/fuzz_core.log"
-bash "$root/tools/fuzz_core.sh" >"$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
+rm -rf "$root/build-fuzz/test-corpus"
+TESSALY_FUZZ_CORE_CORPUS="$root/build-fuzz/test-corpus" bash "$root/tools/fuzz_core.sh" >"$log" 2>&1 ||
+  { tail -n 60 "$log"; exit 1; }
 grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)|cov: .* ft: .* corp: ' "$log" | tail -n 4

@@ -53,11 +53,12 @@ namespace {
 
 constexpr std::size_t kHeader = 8;
 
-// Length caps: hctsa is slow on long series, the cumulative path evaluates every
-// prefix.
+// Length caps: hctsa is slow on long series (a CompareMinAmi entry of a series
+// whose information never turns runs 79 (n / 2 + 1) histograms), the cumulative
+// path evaluates every prefix.
 constexpr std::size_t kMaxN = 1024;
-constexpr std::size_t kMaxHctsaN = 320;
-constexpr std::size_t kMaxHctsaAllN = 48;  // the whole hctsa list in one execution
+constexpr std::size_t kMaxHctsaN = 256;
+constexpr std::size_t kMaxHctsaAllN = 32;  // the whole hctsa list in one execution
 constexpr std::size_t kMaxCumulativeN = 24;
 constexpr std::size_t kMaxCombinedCumulativeN = 10;
 constexpr std::size_t kHctsaRange = 16;  // hctsa entries per execution on longer series

@@ -55,7 +55,7 @@ def seeds():
         yield f"{target}_nile_raw", header(target, entry=3, flags=WHOLE | DEMEAN | FREQ, freq=10), nile
         yield f"{target}_walk", header(target, entry=77, flags=NORMALIZE | WHOLE | CATCH24, encoding=3), walk
         yield f"{target}_ties", header(target, entry=300, flags=NORMALIZE | FREQ | HCTSA, freq=2, encoding=2), ties
-        yield f"{target}_constant", header(target, flags=NORMALIZE | CM16, encoding=1), bytes([4] * 40)
+        yield f"{target}_constant", header(target, flags=NORMALIZE | CM16, encoding=1), bytes([4] * 30)
         yield f"{target}_empty", header(target), b""
     yield "catch22_subnormal", header("catch22", flags=NORMALIZE | THREADS), float64([v * 1e-315 for v in gauss])
     yield "catch22_huge", header("catch22", flags=NORMALIZE | WHOLE), float64([v * 1e305 for v in gauss])
@@ -70,7 +70,7 @@ def seeds():
     yield "hctsa_byte_specials", header("hctsa", entry=120, flags=NORMALIZE, encoding=5, scale=SCALE_ONE + 100), ties
     yield "hctsa_singles_huge", header("hctsa_singles", encoding=1, scale=SCALE_ONE + 112), walk
     yield "combined_hctsa_short", header("combined", flags=NORMALIZE | THREADS | CATCH24 | CM16 | HCTSA,
-                                         encoding=1), walk[:40]
+                                         encoding=1), walk[:30]
     yield "cumulative_tsfeatures", header("cumulative", entry=1, flags=NORMALIZE | FREQ, freq=3), nile
     yield "cumulative_hctsa", header("cumulative", entry=4, flags=NORMALIZE, encoding=3), walk
     yield "slidingwindow_zero_seg", header("slidingwindow", entry=4, freq=0, lags=1), noise
