@@ -14,6 +14,13 @@ in SLOW take many seconds per call and run only with --slow.
     python3 bench/bench.py --save bench/baseline.json
     python3 bench/bench.py --filter catch22 --lengths 100,1000
     python3 bench/bench.py --filter 'hctsa_parallel|combined' --slow
+
+The hctsa list against its entries evaluated one by one by the literal steps (the
+ratio at n = 100 and 300), with wall and processor times of the list at n = 100,
+1000 and 5000 on three series kinds, is a C++ timing run once per pool size:
+
+    TESSALY_NUM_THREADS=1 build/tests/cpp/unit_tests --gtest_also_run_disabled_tests \
+        --gtest_filter='*HctsaTableTiming*'
 """
 import argparse
 import json

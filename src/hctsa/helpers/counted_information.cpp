@@ -111,9 +111,10 @@ void CountedInformation::drop_position(std::size_t lag) {
 }
 
 std::int64_t CountedInformation::count_pairs(std::size_t lag) {
+  const std::size_t pairs = labels_.size() - lag;
+  if (cells_.size() <= pairs) return count_pairs_then_cells(lag);
   // Two streams of pairs, so that the load-increment-store of one does not wait on
   // the other's (a smooth series raises the same cell many times in a row).
-  const std::size_t pairs = labels_.size() - lag;
   const std::size_t half = pairs / 2;
   const std::int32_t* a = row_key_.data();
   const std::int32_t* c = labels_.data() + lag;
@@ -142,6 +143,29 @@ std::int64_t CountedInformation::count_pairs(std::size_t lag) {
     for (std::size_t l = 0; l < pairs; ++l) cell[a[l] + c[l]] = 0;
   }
   return sum0 + sum1;
+}
+
+// When the matrix has no more cells than there are pairs, the pairs only raise
+// their cells, and sum F(C) is read cell by cell as the matrix is cleared: the same
+// integer as the sum of the steps, with less work per pair.
+std::int64_t CountedInformation::count_pairs_then_cells(std::size_t lag) {
+  const std::size_t pairs = labels_.size() - lag;
+  const std::size_t half = pairs / 2;
+  const std::int32_t* a = row_key_.data();
+  const std::int32_t* c = labels_.data() + lag;
+  std::uint32_t* cell = cells_.data();
+  for (std::size_t l = 0; l < half; ++l) {
+    ++cell[a[l] + c[l]];
+    ++cell[a[l + half] + c[l + half]];
+  }
+  if (pairs % 2 != 0) ++cell[a[pairs - 1] + c[pairs - 1]];
+  const std::int64_t* f = table_.f_.data();
+  std::int64_t sum = 0;
+  for (std::uint32_t& k : cells_) {
+    sum += f[k];
+    k = 0;
+  }
+  return sum;
 }
 
 CountedInformation::Estimate CountedInformation::at(std::size_t lag) {

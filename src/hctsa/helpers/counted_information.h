@@ -66,6 +66,7 @@ class CountedInformation {
  private:
   void drop_position(std::size_t lag);
   std::int64_t count_pairs(std::size_t lag);  // sum F(C) over the pairs at a lag > 0
+  std::int64_t count_pairs_then_cells(std::size_t lag);
 
   const Table& table_;
   std::span<const std::int32_t> labels_;
