@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 
 namespace tessaly {
 

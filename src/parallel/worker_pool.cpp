@@ -20,7 +20,7 @@
 #include <string>
 #include <system_error>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 
 namespace tessaly {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "hctsa/correlation/co_autocorr.h"
 #include "hctsa/correlation/co_nonlinearautocorr.h"
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 
 namespace tessaly {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "hctsa/helpers/bf_point_of_crossing.h"
-#include "helpers/common/general_fft.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/general_fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "hctsa/helpers/counted_information.h"
-#include "helpers/common/internal_error.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

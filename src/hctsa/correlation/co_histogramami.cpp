@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/internal_error.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace histogram_ami {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "helpers/common/internal_error.h"
-#include "helpers/common/numeric.h"
+#include "helpers/internal_error.h"
+#include "helpers/numeric.h"
 
 namespace tessaly::hctsa {
 namespace {

@@ -10,10 +10,10 @@
 #include "hctsa/helpers/digamma.h"
 #include "hctsa/helpers/max_norm_neighbours.h"
 #include "hctsa/helpers/sorted_counts.h"
-#include "helpers/common/internal_error.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/internal_error.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

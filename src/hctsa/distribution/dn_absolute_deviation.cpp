@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hctsa/distribution/order_stats.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

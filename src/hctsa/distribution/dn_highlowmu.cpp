@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "catch22/histcounts.h"
-#include "helpers/common/internal_error.h"
-#include "helpers/common/numeric.h"
+#include "helpers/histcounts.h"
+#include "helpers/internal_error.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -1,8 +1,8 @@
 #include "hctsa/distribution/dn_mean.h"
 
 #include "hctsa/distribution/order_stats.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

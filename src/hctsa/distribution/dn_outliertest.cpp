@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "hctsa/distribution/order_stats.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

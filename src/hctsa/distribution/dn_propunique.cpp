@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

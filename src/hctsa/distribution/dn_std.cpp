@@ -1,6 +1,6 @@
 #include "hctsa/distribution/dn_std.h"
 
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

@@ -5,7 +5,7 @@
 #include "hctsa/distribution/interquartile_range.h"
 #include "hctsa/distribution/order_stats.h"
 #include "hctsa/distribution/population_std.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

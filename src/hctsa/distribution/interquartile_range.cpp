@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "hctsa/distribution/order_stats.h"
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
 // Order statistics read from a series already sorted ascending (the shared sorted
 // copy of an evaluation), so that the many entries that need one sort the series
-// once. Each returns the bits its namesake in helpers/common/stats.h returns for
+// once. Each returns the bits its namesake in helpers/stats.h returns for
 // the unsorted series: the same elements, combined by the same arithmetic in the
 // same order. The input must hold no NaN; an empty input gives NaN.
 #pragma once
@@ -9,8 +9,8 @@
 #include <span>
 
 #include "helpers/numeric.h"
-#include "helpers/stats.h"
 #include "helpers/series.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 

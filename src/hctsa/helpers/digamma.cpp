@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "helpers/common/numeric.h"
+#include "helpers/numeric.h"
 
 namespace tessaly {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "helpers/common/internal_error.h"
+#include "helpers/internal_error.h"
 
 namespace tessaly {
 namespace {

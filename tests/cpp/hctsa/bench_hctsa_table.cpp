@@ -18,9 +18,9 @@
 
 #include "hctsa/hctsa_table.h"
 #include "hctsa_literal.h"
-#include "helpers/common/stats.h"
-#include "parallel/common/worker_pool.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

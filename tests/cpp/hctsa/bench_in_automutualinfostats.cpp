@@ -13,7 +13,7 @@
 #include "ami_series.h"
 #include "hctsa/correlation/automutualinfo_table.h"
 #include "hctsa/correlation/in_automutualinfostats.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "literal_ami.h"
 #include "parallel/plan.h"
 

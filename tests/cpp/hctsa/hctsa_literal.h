@@ -14,8 +14,8 @@
 
 #include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/in_automutualinfostats.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "histogram_ami_literal.h"
 #include "literal_ami.h"
 #include "parallel/plan.h"

@@ -11,10 +11,10 @@
 #include <span>
 #include <vector>
 
-#include "catch22/histcounts.h"
 #include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/co_histogramami.h"
-#include "helpers/common/stats.h"
+#include "helpers/histcounts.h"
+#include "helpers/stats.h"
 
 namespace tessaly::histogram_literal {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "helpers/stats.h"
 #include "support/bits.h"
 #include "support/series.h"
-#include "helpers/common/stats.h"
 
 namespace tessaly::histogram_ami_test {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "catch22/co_auto_corr.h"
+#include "helpers/autocorrelation.h"
 
 namespace tessaly::literal {
 

@@ -10,7 +10,7 @@
 #include "ami_series.h"
 #include "hctsa/correlation/automutualinfo_table.h"
 #include "hctsa/correlation/in_automutualinfostats.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
 
 namespace tessaly {

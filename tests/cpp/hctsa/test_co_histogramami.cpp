@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catch22/histcounts.h"
+#include "helpers/histcounts.h"
 #include "histogram_ami_literal.h"
 #include "histogram_ami_series.h"
 

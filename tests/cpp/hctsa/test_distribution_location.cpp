@@ -11,7 +11,7 @@
 #include "hctsa/distribution/dn_minimum.h"
 #include "hctsa/distribution/dn_moments.h"
 #include "hctsa/distribution/dn_trimmedmean.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

@@ -18,7 +18,7 @@
 #include "hctsa/distribution/dn_skewness_pearson.h"
 #include "hctsa/distribution/interquartile_range.h"
 #include "hctsa/distribution/population_std.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "catch22/histcounts.h"
 #include "distribution_series.h"
 #include "hctsa/distribution/distribution_singles.h"
 #include "hctsa/distribution/distribution_table.h"
@@ -21,8 +20,9 @@
 #include "hctsa/distribution/dn_maximum.h"
 #include "hctsa/distribution/dn_minimum.h"
 #include "hctsa/distribution/dn_trimmedmean.h"
-#include "helpers/common/numeric.h"
-#include "helpers/common/stats.h"
+#include "helpers/histcounts.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
 
 namespace tessaly {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/bits.h"
-#include "support/series.h"
 #include "hctsa/correlation/co_compareminami.h"
 #include "hctsa/correlation/co_histogramami.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "parallel/plan.h"
+#include "support/bits.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {

@@ -12,7 +12,7 @@
 #include "hctsa/helpers/digamma.h"
 #include "hctsa/helpers/max_norm_neighbours.h"
 #include "hctsa/helpers/sorted_counts.h"
-#include "helpers/common/stats.h"
+#include "helpers/stats.h"
 #include "literal_ami.h"
 
 namespace tessaly {

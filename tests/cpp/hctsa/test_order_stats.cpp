@@ -7,8 +7,8 @@
 
 #include "distribution_series.h"
 #include "hctsa/distribution/order_stats.h"
-#include "helpers/common/stats.h"
 #include "helpers/series.h"
+#include "helpers/stats.h"
 
 namespace tessaly {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "parallel/common/worker_pool.h"
+#include "parallel/worker_pool.h"
 
 namespace tessaly {
 namespace {

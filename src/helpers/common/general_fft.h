@@ -1,4 +1,0 @@
-// Moved to helpers/general_fft.h; kept until every branch includes the new path.
-#pragma once
-
-#include "helpers/general_fft.h"
