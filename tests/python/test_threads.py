@@ -68,8 +68,11 @@ def test_other_python_threads_run_while_tessaly_computes(name):
     started, finished = threading.Event(), threading.Event()
 
     def compute():
+        # Repeated until long enough to tell, however fast the machine is.
         started.set()
-        LONG_CALLS[name]()
+        begin = time.perf_counter()
+        while time.perf_counter() - begin < 0.3:
+            LONG_CALLS[name]()
         finished.set()
 
     worker = threading.Thread(target=compute)
@@ -86,8 +89,13 @@ def test_other_python_threads_run_while_tessaly_computes(name):
 
 
 def test_progress_is_reported_at_least_twice_a_second():
+    # A batch of about two seconds on this machine.
+    begin = time.perf_counter()
+    tessaly_batch.extract([LONG[:1000]] * 20, "catch22", threads=1)
+    per_series = (time.perf_counter() - begin) / 20
+    count = min(100000, max(300, int(2.0 / per_series)))
     times = []
-    tessaly_batch.extract([LONG[:1000]] * 300, "catch22", threads=1,
+    tessaly_batch.extract([LONG[:1000]] * count, "catch22", threads=1,
                           progress=lambda done, total: times.append(time.perf_counter()))
     assert times[-1] - times[0] > 0.5, "the batch is too short to tell"
     assert max(b - a for a, b in zip(times, times[1:])) < 0.5
