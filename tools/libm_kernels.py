@@ -18,7 +18,6 @@ the C library itself through ctypes, to show that the setting changed the choice
 import argparse
 import ctypes
 import ctypes.util
-import importlib.util
 import json
 import math
 import os
@@ -39,9 +38,9 @@ CUMULATIVE_LENGTH = 60  # cumulative tables are quadratic in the length; a short
 
 def bench_conventions():
     """EXTRA_ARGS from bench/bench.py: the arguments each function needs beyond the series."""
-    spec = importlib.util.spec_from_file_location("bench", ROOT / "bench" / "bench.py")
-    bench = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(bench)
+    sys.path.insert(0, str(ROOT / "bench"))
+    import bench
+
     return bench.EXTRA_ARGS
 
 

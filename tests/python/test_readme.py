@@ -1,7 +1,6 @@
 """Every code block of the README runs: the Python ones in this interpreter, the
 command lines against the installed console script (or, from a development build,
 python -m tessaly_batch under the same name)."""
-import importlib.util
 import os
 import pathlib
 import re
@@ -40,19 +39,6 @@ def commands(code):
     return [c.split("  #")[0].strip() for c in joined.splitlines() if c.strip() and not c.startswith("#")]
 
 
-def missing_adapter(code):
-    """Why a block that uses an adapter cannot run yet, or None."""
-    for name in ("extract_frame", "cumulative_frame", "FeatureExtractor"):
-        if re.search(rf"tessaly_batch\.{name}\b", code):
-            try:
-                getattr(tessaly_batch, name)
-            except AttributeError:
-                return f"tessaly_batch.{name} is not in this version yet"
-    if "tessaly_batch.dask" in code and importlib.util.find_spec("tessaly_batch.dask") is None:
-        return "tessaly_batch.dask is not in this version yet"
-    return None
-
-
 def module_path():
     """PYTHONPATH under which a child process imports this tessaly and tessaly_batch."""
     paths = [pathlib.Path(tessaly.__file__).parent, pathlib.Path(tessaly_batch.__file__).parents[1]]
@@ -86,9 +72,6 @@ def test_readme_block(workdir, language, code, line):
     if language in EXEMPT_LANGUAGES:
         pytest.skip(EXEMPT_LANGUAGES[language])
     if language == "python":
-        reason = missing_adapter(code)
-        if reason:
-            pytest.skip(reason)
         with warnings.catch_warnings():
             warnings.simplefilter("default")  # the libraries' own notices are not failures of the text
             exec(compile(code, f"{README}:{line}", "exec"), {"__name__": "__readme__"})
