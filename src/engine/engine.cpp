@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -309,17 +308,7 @@ PyObject* extract(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     PyErr_Format(PyExc_TypeError, "extract() takes exactly %zd positional arguments (%zd given)", kExtractArgs, nargs);
     return nullptr;
   }
-  try {
-    return extract_impl(args);
-  } catch (const abi::__forced_unwind&) {
-    throw;  // the thread is ending (it took the lock while the interpreter finalises)
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  } catch (...) {
-    PyErr_Clear();
-    raise_internal_failure();
-    return nullptr;
-  }
+  return guarded([&] { return extract_impl(args); });
 }
 
 // feature_sets() -> [(name, aggregate, names)], names with default options.

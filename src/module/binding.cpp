@@ -1,13 +1,10 @@
 #include "module/binding.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <new>
 #include <string>
 
 #include "helpers/internal_error.h"
@@ -478,7 +475,7 @@ void raise_internal_failure() {
 }
 
 PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  try {
+  return guarded([&]() -> PyObject* {
     std::array<PyObject*, kMaxParams> given{};
     if (!match(e, args, nargs, kwnames, given)) return nullptr;
     Args converted;
@@ -486,16 +483,7 @@ PyObject* call(const Entry& e, PyObject* const* args, Py_ssize_t nargs, PyObject
     Result result;
     if (!compute_without_lock(e, converted, result)) return nullptr;
     return to_python(std::move(result));
-  } catch (const abi::__forced_unwind&) {
-    throw;  // the thread is ending (it took the lock while the interpreter finalises)
-  } catch (const std::bad_alloc&) {
-    // Running out of native memory (a huge series) is reported, not fatal.
-    return PyErr_NoMemory();
-  } catch (...) {
-    PyErr_Clear();
-    raise_internal_failure();
-    return nullptr;
-  }
+  });
 }
 
 PyObject* to_float(double v) {

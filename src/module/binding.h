@@ -6,10 +6,12 @@
 #pragma once
 
 #include <Python.h>
+#include <cxxabi.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -310,5 +312,24 @@ PyObject* internal_failure_type();
 // Raises the internal-failure exception for the current C++ exception. Call only
 // from a catch block.
 void raise_internal_failure();
+
+// body(), a Python entry point's work, with every C++ failure turned into a Python
+// exception: running out of native memory (a huge series) into MemoryError, any
+// other into the internal-failure exception. The unwind that ends a thread taking
+// the lock while the interpreter finalises passes through.
+template <class F>
+PyObject* guarded(F&& body) {
+  try {
+    return std::forward<F>(body)();
+  } catch (const abi::__forced_unwind&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  } catch (...) {
+    PyErr_Clear();
+    raise_internal_failure();
+    return nullptr;
+  }
+}
 
 }  // namespace tessaly::py
