@@ -234,7 +234,7 @@ def read_column(path, column=None):
 def _requests(text):
     """Splits "catch22,CO_f1ecac,entropy" into sets and runs of feature names:
     ["catch22", ["CO_f1ecac", "entropy"]]."""
-    sets = set(tessaly_batch.feature_sets()) | {"combined"}
+    sets = set(tessaly_batch.feature_sets())
     parts = [p.strip() for p in text.split(",")]
     if not all(parts):
         raise UserError(f"--features {text!r}: an empty name")
@@ -254,7 +254,7 @@ def check_features(features, options):
     for request in _requests(features):
         try:
             tessaly_batch.extract([[0.0]], request, **options)
-        except (ValueError, NotImplementedError) as e:  # the position in the call means nothing here
+        except ValueError as e:  # the position in the call means nothing here
             raise UserError(str(e).split(": ", 1)[-1] if str(e).startswith("features[") else str(e)) from None
 
 
@@ -269,7 +269,7 @@ def extract_table(series, features, options, show_progress):
             progress = (lambda done, total, offset=offset: report(offset + done)) if report else False
             try:
                 got, values = tessaly_batch.extract(series, request, progress=progress, **options)
-            except (ValueError, NotImplementedError) as e:
+            except ValueError as e:
                 raise UserError(str(e)) from None
             names += got
             blocks.append(values)
@@ -415,11 +415,8 @@ def command_list(args):
             if unknown:
                 raise UserError(f"no feature set or feature named {', '.join(unknown)}")
             lines += request
-        elif request in sets:
-            lines += sets[request]
         else:
-            check_features(request, {})
-            lines += tessaly_batch.extract([[0.0]], request)[0]
+            lines += sets[request]
     print("\n".join(lines))
     return 0
 
