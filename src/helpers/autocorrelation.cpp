@@ -92,14 +92,7 @@ double autocorr_lag2_fft(std::span<const double> y) {
 }
 
 std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m) {
-  const AutocorrelationPrefix prefix(y);
-  // The search reads the sequence only up to its answer.
-  for (std::size_t count = 1;;) {
-    const std::span<const double> c = prefix.leading(count);
-    const std::size_t k = first_zero_crossing(c, m);
-    if (k < c.size() || c.size() >= m || c.size() == prefix.size()) return k;
-    count = c.size() + 1;
-  }
+  return AutocorrelationPrefix(y).zero_crossing(m);
 }
 
 namespace {
@@ -146,6 +139,29 @@ std::span<const double> AutocorrelationPrefix::leading(std::size_t count) const 
     made_ = want;
   }
   return std::span<const double>(values_).first(made_);
+}
+
+// rule(c, m) on the whole sequence through its leading entries: the answer found
+// on a prefix is final once it lies inside the prefix's reach (reach(k, c.size())),
+// or once the prefix covers the bound m or the whole sequence.
+template <class Search, class Reach>
+std::size_t AutocorrelationPrefix::search(std::size_t m, Search rule, Reach reach) const {
+  for (std::size_t count = 1;;) {
+    const std::span<const double> c = leading(count);
+    const std::size_t k = rule(c, m);
+    if (reach(k, c.size()) || c.size() >= m || c.size() == size()) return k;
+    count = c.size() + 1;
+  }
+}
+
+std::size_t AutocorrelationPrefix::zero_crossing(std::size_t m) const {
+  // A crossing at k was read from entry k.
+  return search(m, first_zero_crossing, [](std::size_t k, std::size_t made) { return k < made; });
+}
+
+std::size_t AutocorrelationPrefix::first_minimum(std::size_t m) const {
+  // A minimum at i was read from entries i - 1 ... i + 1.
+  return search(m, first_interior_minimum, [](std::size_t i, std::size_t made) { return i + 1 < made; });
 }
 
 double lagged_correlation(std::span<const double> y, std::uint64_t lag) {

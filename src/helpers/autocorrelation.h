@@ -39,8 +39,15 @@ class AutocorrelationPrefix {
   // The first entries of autocorrelations(y), at least min(count, size()) of them.
   // Entries once made stay where they are, so earlier spans stay valid.
   std::span<const double> leading(std::size_t count) const;
+  // first_zero_crossing(autocorrelations(y), m) and first_interior_minimum(
+  // autocorrelations(y), m), making only the entries the search reads.
+  std::size_t zero_crossing(std::size_t m) const;
+  std::size_t first_minimum(std::size_t m) const;
 
  private:
+  template <class Search, class Reach>
+  std::size_t search(std::size_t m, Search rule, Reach reach) const;
+
   std::unique_ptr<const SpectrumProduct> product_;
   mutable std::mutex mutex_;
   mutable std::vector<double> values_;  // sized once; [0, made_) filled

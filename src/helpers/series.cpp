@@ -27,43 +27,24 @@ std::span<const double> Intermediates::differences() const {
   return differences_.get([&] { return first_differences(y_); });
 }
 
+const AutocorrelationPrefix& Intermediates::autocorrelation_prefix() const {
+  return *autocorrelations_.get([&] { return std::make_unique<AutocorrelationPrefix>(y_); });
+}
+
 std::span<const double> Intermediates::autocorrelations(std::size_t count) const {
-  return autocorrelations_.get([&] { return std::make_unique<AutocorrelationPrefix>(y_); })->leading(count);
+  return autocorrelation_prefix().leading(count);
 }
 
 std::span<const double> Intermediates::autocorrelations() const {
   return autocorrelations(std::numeric_limits<std::size_t>::max());
 }
 
-namespace {
-
-// search(c, m) on autocorrelations() through the leading entries of a: the answer
-// found on a prefix is final once it lies inside the prefix's reach (reach(k, c)),
-// or once the prefix covers the bound m.
-template <class Search, class Reach>
-std::size_t search_prefix(const Intermediates& a, std::size_t m, Search search, Reach reach) {
-  for (std::size_t count = 1;;) {
-    const std::span<const double> c = a.autocorrelations(count);
-    const std::size_t k = search(c, m);
-    if (reach(k, c.size()) || c.size() >= m || c.size() < count) return k;
-    count = c.size() + 1;
-  }
-}
-
-}  // namespace
-
 std::size_t Intermediates::autocorrelation_zero_crossing() const {
-  return zero_crossing_.get([&] {
-    // A crossing at k was read from entry k.
-    return search_prefix(*this, y_.size(), first_zero_crossing,
-                         [](std::size_t k, std::size_t made) { return k < made; });
-  });
+  return zero_crossing_.get([&] { return autocorrelation_prefix().zero_crossing(y_.size()); });
 }
 
 std::size_t Intermediates::autocorrelation_first_minimum() const {
-  // A minimum at i was read from entries i - 1 ... i + 1.
-  return search_prefix(*this, y_.size(), first_interior_minimum,
-                       [](std::size_t i, std::size_t made) { return i + 1 < made; });
+  return autocorrelation_prefix().first_minimum(y_.size());
 }
 
 Series::Series(std::span<const double> y)

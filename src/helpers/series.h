@@ -59,6 +59,8 @@ class Intermediates {
   std::size_t autocorrelation_first_minimum() const;
 
  private:
+  const AutocorrelationPrefix& autocorrelation_prefix() const;
+
   std::span<const double> y_;
   Lazy<std::vector<std::size_t>> order_;
   Lazy<std::vector<double>> sorted_;

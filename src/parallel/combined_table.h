@@ -15,6 +15,8 @@ struct CombinedOptions {
   bool catchamouse16 = true;
   bool hctsa = false;
   TSFeaturesOptions tsfeatures{};  // freq without a value: no seasonal period
+
+  bool operator==(const CombinedOptions&) const = default;
 };
 
 // The requested families' tables appended in list order, and the plan of the

@@ -1,8 +1,6 @@
 #include "tsfeatures/tsfeatures_table.h"
 
-#include <algorithm>
-#include <mutex>
-
+#include "parallel/recently_built.h"
 #include "tsfeatures/arch_stat.h"
 #include "tsfeatures/crossing_points.h"
 #include "tsfeatures/entropy.h"
@@ -53,28 +51,7 @@ TSFeaturesPlans::TSFeaturesPlans(const TSFeaturesOptions& o)
 }
 
 std::shared_ptr<const TSFeaturesPlans> tsfeatures_plans(const TSFeaturesOptions& options) {
-  constexpr std::size_t kKept = 8;
-  static std::mutex mutex;
-  static std::vector<std::shared_ptr<const TSFeaturesPlans>> recent;  // most recent last
-  const auto same = [&](const std::shared_ptr<const TSFeaturesPlans>& p) {
-    return p->options.freq == options.freq && p->options.lags == options.lags && p->options.demean == options.demean;
-  };
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    const auto it = std::find_if(recent.begin(), recent.end(), same);
-    if (it != recent.end()) {
-      std::rotate(it, it + 1, recent.end());
-      return recent.back();
-    }
-  }
-  // Built outside the lock, so that other options are served meanwhile.
-  auto plans = std::make_shared<const TSFeaturesPlans>(options);
-  const std::lock_guard<std::mutex> lock(mutex);
-  const auto it = std::find_if(recent.begin(), recent.end(), same);
-  if (it != recent.end()) return *it;  // built by another caller in the meantime
-  if (recent.size() == kKept) recent.erase(recent.begin());
-  recent.push_back(plans);
-  return plans;
+  return recently_built<TSFeaturesPlans>(options);
 }
 
 }  // namespace tessaly

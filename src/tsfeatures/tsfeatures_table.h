@@ -15,6 +15,8 @@ struct TSFeaturesOptions {
   std::optional<std::uint64_t> freq;  // no value: no seasonal period given
   std::uint64_t lags;                 // of the ARCH statistic
   bool demean;                        // of the ARCH statistic
+
+  bool operator==(const TSFeaturesOptions&) const = default;
 };
 
 // The 14 tsfeatures outputs in aggregate order; the four pacf outputs come from one

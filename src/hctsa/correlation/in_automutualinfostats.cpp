@@ -10,6 +10,7 @@
 #include "hctsa/helpers/digamma.h"
 #include "hctsa/helpers/max_norm_neighbours.h"
 #include "hctsa/helpers/sorted_counts.h"
+#include "helpers/autocorrelation.h"
 #include "helpers/internal_error.h"
 #include "helpers/numeric.h"
 #include "helpers/stats.h"
@@ -18,40 +19,7 @@
 namespace tessaly {
 namespace {
 
-constexpr std::size_t kNeighbours = 4;               // MaxNormNeighbours finds the 4th
-constexpr double kSqrtEps = 1.4901161193847656e-08;  // 2^-26
-
-// The Pearson correlation of y[0 .. len) with y[lag .. n), as lagged_correlation
-// computes it. The head sum is read from prefix sums accumulated in the same order;
-// the three centred sums share one pass, each still accumulated left to right.
-double lagged_correlation_from(std::span<const double> y, std::span<const double> prefix, std::size_t lag) {
-  const std::size_t n = y.size();
-  if (lag >= n) return kNaN;
-  const std::size_t len = n - lag;
-  const double count = static_cast<double>(len);
-  const double mx = prefix[len] / count;
-  double tail = -0.0;
-  for (std::size_t k = lag; k < n; ++k) tail += y[k];
-  const double mz = tail / count;
-
-  double cov = -0.0;
-  double sxx = -0.0;
-  double szz = -0.0;
-  for (std::size_t k = 0; k < len; ++k) {
-    const double dx = y[k] - mx;
-    const double dz = y[lag + k] - mz;
-    cov += dz * dx;
-    sxx += dx * dx;
-    szz += dz * dz;
-  }
-  const double dof = static_cast<double>(len - 1);
-  cov /= dof;
-  const double sx = len < 2 ? kNaN : std::sqrt(sxx / dof);
-  const double sz = len < 2 ? kNaN : std::sqrt(szz / dof);
-  const double prod = sx * sz;
-  if (is_finite_bits(prod) && std::fabs(prod) < kSqrtEps) return kNaN;
-  return cov / prod;
-}
+constexpr std::size_t kNeighbours = 4;  // MaxNormNeighbours finds the 4th
 
 // Lags of "ami" + optional "+" + decimal digits; 0 (no lag) for any other text.
 // Saturates: a lag that large lies beyond every sequence.
@@ -119,13 +87,8 @@ std::vector<double> ami_gaussian(std::span<const double> y, std::uint64_t max_ta
   const std::size_t n = y.size();
   std::vector<double> ami(ami_lag_count(n, max_tau), kNaN);
   if (!all_finite(y)) return ami;
-  std::vector<double> prefix(n + 1);
-  prefix[0] = -0.0;
-  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + y[i];
-  for (std::size_t lag = 1; lag <= ami.size(); ++lag) {
-    const double r = lagged_correlation_from(y, prefix, lag);
-    ami[lag - 1] = -0.5 * std::log(1.0 - r * r);
-  }
+  LaggedCorrelations(y).evaluate(1, ami);
+  for (double& r : ami) r = -0.5 * std::log(1.0 - r * r);
   return ami;
 }
 
