@@ -106,6 +106,25 @@ def child(pattern, lengths, slow, threads):
     return json.loads(subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout)
 
 
+def load(path):
+    """The {key: value} saved at path; empty when there is none."""
+    if not path or not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        return json.load(f)
+
+
+def report(results, baseline, unit, cell, value_format, ratio_format):
+    """One line a key: its value and, where the baseline has the key, the baseline's
+    value and the ratio of the two."""
+    width = max(map(len, results), default=10)
+    print(f"{'function':<{width}} {unit:>{cell}} {'baseline':>{cell}} {'ratio':>7}")
+    for key, value in results.items():
+        base = baseline.get(key)
+        extra = f"{base:{cell}{value_format}} {value / base:7{ratio_format}}" if base else ""
+        print(f"{key:<{width}} {value:{cell}{value_format}} {extra}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--lengths", default="100,1000,10000")
@@ -133,23 +152,11 @@ def main():
         for key, us in measure(pattern, lengths, args.slow).items():
             results[f"{key} threads={os.cpu_count()}"] = us
 
-    baseline = {}
-    if args.baseline and os.path.exists(args.baseline):
-        with open(args.baseline) as f:
-            baseline = json.load(f)
-    width = max(map(len, results), default=10)
-    print(f"{'function':<{width}} {'us/call':>12} {'baseline':>12} {'ratio':>7}")
-    for key, us in results.items():
-        base = baseline.get(key)
-        extra = f"{base:12.2f} {us / base:7.2f}" if base else ""
-        print(f"{key:<{width}} {us:12.2f} {extra}")
+    report(results, load(args.baseline), "us/call", 12, ".2f", ".2f")
     if args.save:  # measured keys replace their old values, the others stay
-        saved = {}
-        if os.path.exists(args.save):
-            with open(args.save) as f:
-                saved = json.load(f)
+        saved = dict(load(args.save), **results)
         with open(args.save, "w") as f:
-            json.dump(dict(saved, **results), f, indent=1, sort_keys=True)
+            json.dump(saved, f, indent=1, sort_keys=True)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import bench  # noqa: E402  (the series, the arguments, the catalogue and the table are bench.py's)
+import tessaly  # noqa: E402
 
 # The series is the one bench.py times.
 CHILD = r"""
@@ -39,16 +42,8 @@ for name in names:
 """
 
 
-def catalogue_order():
-    import tessaly
-
-    return [n for n in tessaly.__all__ if not isinstance(getattr(tessaly, n), type)]
-
-
 def entry_index():
     """Function name -> index of its entry point (classes count as entries)."""
-    import tessaly
-
     return {name: i for i, name in enumerate(tessaly.__all__)}
 
 
@@ -81,7 +76,7 @@ def main():
     args = parser.parse_args()
 
     index = entry_index()
-    names = [n for n in catalogue_order() if re.search(args.filter, n)]
+    names = [n for n, _ in bench.functions(args.filter)]
     results = {}
     for n in (int(v) for v in args.lengths.split(",")):
         chosen = [m for m in names if "cumulative" not in m or n <= 1000]
@@ -92,16 +87,7 @@ def main():
             i = index[name]
             results[f"{name} n={n}"] = (more.get(i, 0) - one.get(i, 0)) / calls
 
-    baseline = {}
-    if args.baseline and os.path.exists(args.baseline):
-        with open(args.baseline) as f:
-            baseline = json.load(f)
-    width = max(map(len, results), default=10)
-    print(f"{'function':<{width}} {'instr/call':>14} {'baseline':>14} {'ratio':>7}")
-    for key, count in results.items():
-        base = baseline.get(key)
-        extra = f"{base:14,.0f} {count / base:7.3f}" if base else ""
-        print(f"{key:<{width}} {count:14,.0f} {extra}")
+    bench.report(results, bench.load(args.baseline), "instr/call", 14, ",.0f", ".3f")
     if args.save:
         with open(args.save, "w") as f:
             json.dump(results, f, indent=1, sort_keys=True)

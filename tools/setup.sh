@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages tessaly needs (only those missing; pandas,
 # scikit-learn and Dask for the adapters of tessaly_batch, tqdm for its progress bar,
-# matplotlib for the pictures of its command line), then builds and installs tessaly
-# into a virtual environment at .venv that sees the system's packages. Sourced by
-# demo.sh and test.sh.
+# matplotlib for the pictures of its command line; clang with its sanitizer and
+# libFuzzer runtimes for the fuzz target), then builds and installs tessaly into a
+# virtual environment at .venv that sees the system's packages. Sourced by demo.sh
+# and test.sh.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(g++ pkg-config meson ninja-build python3-dev python3-venv python3-pip python3-mesonpy
           python3-numpy python3-pytest python3-hypothesis libgsl-dev libtbb-dev libgtest-dev
           python3-pandas python3-sklearn python3-dask python3-distributed python3-tqdm
-          python3-matplotlib)
+          python3-matplotlib clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 #include "hctsa/helpers/counted_information.h"
@@ -52,13 +51,13 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
 
   // The edges and labels of the whole series depend on the bin count alone: each
   // bin count labels the series once (one merge along its ascending order) and
-  // every lag reads its pairs from those labels.
+  // every lag reads its pairs from those labels. The series is finite, so its
+  // shared ascending order and sorted copy hold no NaN.
+  const std::span<const std::size_t> by_value = y.shared().order();
   std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t i, std::uint32_t j) { return v[i] < v[j]; });
-  std::vector<double> sorted;
-  sorted.reserve(n);
-  for (const std::uint32_t i : order) sorted.push_back(v[i]);
+  std::transform(by_value.begin(), by_value.end(), order.begin(),
+                 [](std::size_t i) { return static_cast<std::uint32_t>(i); });
+  const std::span<const double> sorted = y.shared().sorted();
   const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
   const CountedInformation::Table table(n);
   // Bin counts are independent: each writes its own lag, whatever runs it.

@@ -88,25 +88,15 @@ std::size_t SortedCounts::count(std::size_t own, double eps) const {
   };
   if (within(kWindow)) return lift(kWindow);
   if (within(8 * kWindow)) return lift(8 * kWindow);
-  // Offsets from own: t steps up, and t steps down; near at t = 0.
-  auto near_up = [&](std::size_t t) { return near(own + t); };
-  auto near_down = [&](std::size_t t) { return near(own - t); };
-  const std::size_t up_limit = size - own;  // t < up_limit stays inside
-  const std::size_t down_limit = own + 1;
-  std::size_t up = 0;
-  if (up_limit > kWindow && near_up(kWindow)) {
-    up = first_outside(near_up, up_limit, kWindow + 1);
-  } else {
-    const std::size_t len = std::min(up_limit, kWindow) - 1;
-    up = 1 + first_outside_within([&](std::size_t t) { return near_up(t + 1); }, len);
-  }
-  std::size_t down = 0;
-  if (down_limit > kWindow && near_down(kWindow)) {
-    down = first_outside(near_down, down_limit, kWindow + 1);
-  } else {
-    const std::size_t len = std::min(down_limit, kWindow) - 1;
-    down = 1 + first_outside_within([&](std::size_t t) { return near_down(t + 1); }, len);
-  }
+  // Offsets from own: t steps up, and t steps down; near at t = 0. Each side's end,
+  // t < limit, is sought within the window by halving, beyond it by galloping.
+  auto end_of = [](auto near_side, std::size_t limit) {
+    if (limit > kWindow && near_side(kWindow)) return first_outside(near_side, limit, kWindow + 1);
+    const std::size_t len = std::min(limit, kWindow) - 1;
+    return 1 + first_outside_within([&](std::size_t t) { return near_side(t + 1); }, len);
+  };
+  const std::size_t up = end_of([&](std::size_t t) { return near(own + t); }, size - own);
+  const std::size_t down = end_of([&](std::size_t t) { return near(own - t); }, own + 1);
   return (up - 1) + (down - 1);
 }
 
