@@ -183,8 +183,6 @@ CUMULATIVE = [
                          ids=[f"{c[0]}-{i}" for i, c in enumerate(CUMULATIVE)])
 def test_each_row_is_extract_of_its_prefix_and_tessaly_agrees_but_by_design(set_name, options, function,
                                                                             tessaly_options, differing, why):
-    if set_name not in AVAILABLE:
-        pytest.skip(f"{set_name} is not available yet")
     y = noise(40, 9)
     result = tessaly_batch.cumulative_frame(y, set_name, **options)
     assert list(result.columns) == ["VALUE", *AVAILABLE[set_name]] and len(result) == len(y)
