@@ -189,7 +189,6 @@ PROGRESS_PARAMS = {"progress"}
 FEATURES = ["'catch22'", "'catch24'", "'catchamouse16'", "'tsfeatures'", "'hctsa'", "'combined'", "'bogus'", "''",
             "'CATCH22'", "['CO_f1ecac', 'DN_Spread_Std']", "['CO_f1ecac', 'CO_f1ecac']", "('x_pacf5', 'entropy')",
             "[]", "['bogus']", "['entropy', 1]", "None", "3", "iter(['CO_f1ecac'])"]
-UNBUILT_SETS = {"'combined'"}
 PROGRESS = ["False", "True", "None", "Callback()", "Callback(fails_with='boom')", "Callback(fails_with='interrupt')",
             "Callback(fails_with='exit')", "print", "1", "'yes'"]
 
@@ -229,8 +228,7 @@ def value_for(name, gaps, max_n):
     elif name in STRING_PARAMS:
         pool = st.sampled_from(STRINGS)
     elif name in FEATURE_PARAMS:
-        # A set not built in this version is refused with NotImplementedError.
-        return st.sampled_from(FEATURES).map(lambda s: (s, ("NotImplementedError",) if s in UNBUILT_SETS else ()))
+        pool = st.sampled_from(FEATURES)
     elif name in PROGRESS_PARAMS:
         pool = st.sampled_from(PROGRESS)
     else:  # a parameter this harness does not know: anything at all
