@@ -81,7 +81,6 @@ def test_fuzz_tessaly(worker, capsys):
 
 
 def test_fuzz_tessaly_batch(worker, capsys):
-    pytest.importorskip("tessaly_batch")
     fuzz(worker, public_functions("tessaly_batch"), capsys, "tessaly_batch")
 
 
