@@ -1,4 +1,5 @@
 import math
+import os
 import pathlib
 import sys
 
@@ -14,6 +15,19 @@ if (_BUILT_PACKAGES / "tessaly_batch" / "__init__.py").exists() and str(_BUILT_P
     sys.path.append(str(_BUILT_PACKAGES))
 
 DATA = pathlib.Path(__file__).resolve().parents[2] / "data"
+
+
+def module_path():
+    """A PYTHONPATH under which a child interpreter imports this tessaly and tessaly_batch."""
+    import tessaly_batch
+
+    paths = [pathlib.Path(tessaly.__file__).parent, pathlib.Path(tessaly_batch.__file__).parents[1]]
+    return os.pathsep.join([str(p) for p in paths] + [p for p in [os.environ.get("PYTHONPATH")] if p])
+
+
+def child_env():
+    """This environment, with module_path() as the PYTHONPATH."""
+    return dict(os.environ, PYTHONPATH=module_path())
 
 
 def load_csv(name):

@@ -1,7 +1,6 @@
 """The pandas, scikit-learn and Dask adapters of tessaly_batch: every value equals
 tessaly_batch.extract to the bit, and each follows its library's conventions."""
 import os
-import pathlib
 import re
 import subprocess
 import sys
@@ -12,7 +11,7 @@ import pytest
 
 import tessaly
 import tessaly_batch
-from conftest import noise
+from conftest import child_env, module_path, noise
 
 AVAILABLE = tessaly_batch.feature_sets()
 SANITIZED = os.environ.get("TESSALY_SANITIZED") == "1"
@@ -24,13 +23,6 @@ def bits(values):
 
 def assert_same_bits(actual, expected):
     np.testing.assert_array_equal(bits(actual), bits(expected))
-
-
-def child_env():
-    """An environment in which a new interpreter imports tessaly and tessaly_batch
-    from where this one does."""
-    paths = {str(pathlib.Path(m.__file__).resolve().parents[i]) for m, i in ((tessaly, 0), (tessaly_batch, 1))}
-    return dict(os.environ, PYTHONPATH=os.pathsep.join([*sorted(paths), os.environ.get("PYTHONPATH", "")]))
 
 
 # --- importing ---------------------------------------------------------------------
@@ -183,8 +175,6 @@ CUMULATIVE = [
                          ids=[f"{c[0]}-{i}" for i, c in enumerate(CUMULATIVE)])
 def test_each_row_is_extract_of_its_prefix_and_tessaly_agrees_but_by_design(set_name, options, function,
                                                                             tessaly_options, differing, why):
-    if set_name not in AVAILABLE:
-        pytest.skip(f"{set_name} is not available yet")
     y = noise(40, 9)
     result = tessaly_batch.cumulative_frame(y, set_name, **options)
     assert list(result.columns) == ["VALUE", *AVAILABLE[set_name]] and len(result) == len(y)
@@ -385,7 +375,7 @@ def cluster(monkeypatch):
     after the test, and none of its processes left running."""
     import distributed
 
-    monkeypatch.setenv("PYTHONPATH", child_env()["PYTHONPATH"])
+    monkeypatch.setenv("PYTHONPATH", module_path())
     with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, dashboard_address=None,
                                   silence_logs=40) as cluster, distributed.Client(cluster) as client:
         pids = set(client.run(os.getpid).values())

@@ -8,50 +8,14 @@ import pytest
 import tessaly
 import tessaly_batch
 from conftest import noise
-from test_contract import zscore
 
 AVAILABLE = tessaly_batch.feature_sets()
 
 
-# The catchaMouse16 outputs as single-feature functions of (y, normalize).
-CATCHAMOUSE16_FUNCTIONS = {
-    "SY_DriftingMean50_min": tessaly.sy_driftingmean50_min_f,
-    "SY_SlidingWindow_Std_Std_5_2": lambda y, normalize: tessaly.sy_slidingwindow_f(y, "std", "std", 5, 2, normalize),
-    "SY_SlidingWindow_Mean_Std_5_2": lambda y, normalize: tessaly.sy_slidingwindow_f(y, "mean", "std", 5, 2,
-                                                                                      normalize),
-    "ST_LocalExtrema_n100_diffmaxabsmin": tessaly.st_localextrema_n100_diffmaxabsmin_f,
-    "PH_Walker_momentum_5_w_momentumzcross": tessaly.ph_walker_momentum_5_w_momentumzcross_f,
-    "PH_Walker_biasprop_05_01_sw_meanabsdiff": tessaly.ph_walker_biasprop_05_01_sw_meanabsdiff_f,
-    "IN_AutoMutualInfoStats_diff_20_gaussian_ami8": tessaly.in_automutualinfostats_diff_20_gaussian_ami8_f,
-    "FC_LoopLocalSimple_mean_stderr_chn": tessaly.fc_looplocalsimple_mean_stderr_chn_f,
-    "CO_TranslateShape_Circle_35_Pts_StatAv4_M": tessaly.co_translateshape_circle_35_pts_statav4_m_f,
-    "CO_TranslateShape_Circle_35_Pts_Std": tessaly.co_translateshape_circle_35_pts_std_f,
-    "CO_HistogramAMI_Even_10_1": tessaly.co_histogram_ami_even_10_1_f,
-    "CO_HistogramAMI_Even_10_3": tessaly.co_histogram_ami_even_10_3_f,
-    "CO_HistogramAMI_Even_2_3": tessaly.co_histogram_ami_even_2_3_f,
-    "AC_NL_035": tessaly.ac_nl_035_f,
-    "AC_NL_036": tessaly.ac_nl_036_f,
-    "AC_NL_112": tessaly.ac_nl_112_f,
-    "DN_RemovePoints_AbsClose_05_AC2Rat": tessaly.dn_removepoints_absclose_05_ac2rat_f,
-    "SC_FluctAnal_2_DFA_50_2_Logi_R2_SE2": tessaly.sc_fluctanal_2_dfa_50_2_logi_r2_se2_f,
-    "CO_AddNoise_1_Even_10_AMI_At_10": tessaly.co_addnoise_1_even_10_ami_at_10_f,
-}
-
-# The hctsa outputs that have a single-feature function (never normalised).
-HCTSA_FUNCTIONS = {
-    "mean": tessaly.dn_mean_arithmetic_f, "median": tessaly.dn_median_f,
-    "harmonic_mean": tessaly.dn_harmonic_mean_f, "rms": tessaly.dn_rms_mean_f,
-    "midhinge": tessaly.dn_midhinge_mean_f,
-    **{f"DN_HistogramMode_{b}": getattr(tessaly, f"dn_histogrammode_{b}_f") for b in (5, 10, 12, 21, 52)},
-    **{f"trimmed_mean_{p}": getattr(tessaly, f"dn_trimmed_mean_{p}_f") for p in (1, 5, 10, 25, 50)},
-}
-
-
 def expected(set_name, y, normalize=None, freq=None, lags=12, demean=True):
-    """{name: value} as tessaly computes the set's outputs for one series with these
-    options (None: the aggregate's own default): its aggregate where the module has
-    one, else the single-feature functions of the outputs that have one, on the
-    series the aggregate would hand them."""
+    """{name: value} as tessaly's aggregate computes the set's outputs for one series
+    with these options (None: the aggregate's own default); catchaMouse16 as
+    combined_all_f evaluates it."""
     given = {"normalize": normalize} if normalize is not None else {}
     if freq is not None:
         given["freq"] = freq
@@ -59,18 +23,12 @@ def expected(set_name, y, normalize=None, freq=None, lags=12, demean=True):
         result = tessaly.catch22_all_f(y, catch24=set_name == "catch24", **given)
     elif set_name == "tsfeatures":
         result = tessaly.tsfeatures_all_f(y, lags=lags, demean=demean, **given)
-    elif set_name == "hctsa" and hasattr(tessaly, "compute_hctsa_parallel_f"):
-        result = tessaly.compute_hctsa_parallel_f(y, normalize=bool(normalize))
     elif set_name == "hctsa":
-        z = zscore(y) if normalize else y
-        return {name: f(z) for name, f in HCTSA_FUNCTIONS.items()}
-    elif hasattr(tessaly, "combined_all_f"):
+        result = tessaly.compute_hctsa_parallel_f(y, normalize=bool(normalize))
+    else:
         result = tessaly.combined_all_f(y, lags=lags, demean=demean, **given)
         if set_name == "catchamouse16":
-            return {n: v for n, v in zip(result.names, result.values) if n in CATCHAMOUSE16_FUNCTIONS}
-    else:  # catchamouse16, as combined_all_f evaluates it: z-scored once, then by each feature
-        z = y if normalize is False else zscore(y)
-        return {name: f(z, normalize is not False) for name, f in CATCHAMOUSE16_FUNCTIONS.items()}
+            return {n: v for n, v in zip(result.names, result.values) if n in AVAILABLE["catchamouse16"]}
     return dict(zip(result.names, result.values))
 
 

@@ -2,7 +2,6 @@
 errors with exit status 2, plots that open."""
 import csv
 import io
-import os
 import pathlib
 import subprocess
 import sys
@@ -12,7 +11,7 @@ import pytest
 
 import tessaly
 import tessaly_batch
-from conftest import DATA
+from conftest import DATA, child_env
 from tessaly_batch import cli
 
 INSTALLED_SCRIPT = pathlib.Path(sys.executable).parent / "tessaly"
@@ -39,14 +38,6 @@ def read_table(path_or_text):
 
 def cells(rows, start):
     return np.array([[float(v) for v in row[start:]] for row in rows])
-
-
-def module_env():
-    """The environment in which a child interpreter imports this tessaly and tessaly_batch."""
-    paths = [pathlib.Path(tessaly.__file__).parent, pathlib.Path(tessaly_batch.__file__).parents[1]]
-    env = dict(os.environ)
-    env["PYTHONPATH"] = os.pathsep.join([str(p) for p in paths] + [env.get("PYTHONPATH", "")])
-    return env
 
 
 @pytest.fixture(scope="module")
@@ -247,7 +238,7 @@ def test_python_m(tmp_path):
     traceback, and a usage mistake with argparse's status."""
     def python_m(*args, **kw):
         return subprocess.run([sys.executable, "-m", "tessaly_batch", *map(str, args)], capture_output=True,
-                              text=True, env=module_env(), cwd=tmp_path, **kw)
+                              text=True, env=child_env(), cwd=tmp_path, **kw)
 
     result = python_m("extract", "-", "--long", "--plot", "p.png", "-q", input="t,v\n0,1\n1,3\n2,2\n3,5\n4,4\n")
     assert result.returncode == 0 and result.stderr == "" and result.stdout.startswith("id,CO_f1ecac")

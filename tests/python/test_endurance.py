@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 import tessaly
+import tessaly_batch
 from conftest import noise
 
 SANITIZED = os.environ.get("TESSALY_SANITIZED") == "1"
@@ -37,18 +38,15 @@ def tessaly_calls():
             (f"tsfeatures n={n}", lambda y=y: tessaly.tsfeatures_all_f(y, freq=4)),
             (f"single n={n}", lambda y=y: tessaly.co_f1ecac_f(y)),
             (f"pacf n={n}", lambda y=y: tessaly.pacf_features_f(y, freq=4)),
+            (f"combined n={n}", lambda y=y: tessaly.combined_all_f(y, catch24=True, freq=4)),
+            (f"hctsa n={n}", lambda y=y: tessaly.compute_hctsa_parallel_f(y, normalize=True)),
         ]
-        if hasattr(tessaly, "combined_all_f"):
-            calls.append((f"combined n={n}", lambda y=y: tessaly.combined_all_f(y, catch24=True, freq=4)))
-        if hasattr(tessaly, "compute_hctsa_parallel_f"):
-            calls.append((f"hctsa n={n}", lambda y=y: tessaly.compute_hctsa_parallel_f(y, normalize=True)))
     y = noise(45, 7)
     calls += [
         ("catch22 cumulative", lambda: tessaly.extract_catch22_features_cumulative_f(y, catch24=True)),
         ("tsfeatures cumulative", lambda: tessaly.extract_tsfeatures_cumulative_f(y[:30], freq=4)),
+        ("combined cumulative", lambda: tessaly.extract_combined_features_cumulative_f(y[:25])),
     ]
-    if hasattr(tessaly, "extract_combined_features_cumulative_f"):
-        calls.append(("combined cumulative", lambda: tessaly.extract_combined_features_cumulative_f(y[:25])))
     return calls
 
 
@@ -67,13 +65,12 @@ def test_threads_get_the_serial_results():
 
 
 def test_threads_get_the_serial_results_from_the_batch_engine_too():
-    batch = pytest.importorskip("tessaly_batch")
     data = np.array([noise(120, seed) for seed in range(12)])
     ragged = [noise(n, n) for n in (0, 1, 5, 40, 200)]
     calls = [
-        ("batch catch22", lambda: batch.extract(data, features="catch22")),
-        ("batch tsfeatures", lambda: batch.extract(data, features="tsfeatures", freq=4, threads=1)),
-        ("batch ragged", lambda: batch.extract(ragged, features="catch24")),
+        ("batch catch22", lambda: tessaly_batch.extract(data, features="catch22")),
+        ("batch tsfeatures", lambda: tessaly_batch.extract(data, features="tsfeatures", freq=4, threads=1)),
+        ("batch ragged", lambda: tessaly_batch.extract(ragged, features="catch24")),
     ]
     run_threaded(calls + tessaly_calls()[:6])
 

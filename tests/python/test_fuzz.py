@@ -9,15 +9,13 @@ TESSALY_FUZZ_SECONDS (per target module) or TESSALY_FUZZ_CASES asks for more:
 """
 import importlib
 import os
-import subprocess
-import sys
 import time
 
 import pytest
 from hypothesis import HealthCheck, Phase, given, settings
 from hypothesis import strategies as st
 
-from fuzz.cases import LEN_INTERRUPT, NUMPY_COMPLEX, cases
+from fuzz.cases import cases
 from fuzz.runner import Worker
 
 SANITIZED = os.environ.get("TESSALY_SANITIZED") == "1"
@@ -41,36 +39,6 @@ def public_functions(module_name):
     return found
 
 
-GAP_PROBE = """
-import numpy as np, tessaly
-class S:
-    def __len__(self): raise KeyboardInterrupt
-    def __getitem__(self, i): return [1.0, 2.0, 3.0][i]
-gaps = []
-try:
-    tessaly.dn_spread_std_f(S())
-    gaps.append("len")
-except KeyboardInterrupt:
-    pass
-try:
-    tessaly.dn_spread_std_f(np.array([1 + 5j, 2, 3]))
-    gaps.append("complex")
-except TypeError:
-    pass
-print(" ".join(gaps))
-"""
-
-
-@pytest.fixture(scope="module")
-def gaps():
-    """Faults being fixed elsewhere that the cases steer around while this build still has them."""
-    done = subprocess.run([sys.executable, "-W", "ignore", "-c", GAP_PROBE], capture_output=True, text=True,
-                          timeout=60)
-    assert done.returncode == 0, done.stderr
-    found = done.stdout.split()
-    return {gap for key, gap in (("len", LEN_INTERRUPT), ("complex", NUMPY_COMPLEX)) if key in found}
-
-
 @pytest.fixture(scope="module")
 def worker():
     w = Worker(TIMEOUT)
@@ -84,12 +52,12 @@ def failure_report(failures):
             f"({len(failures)} failing case(s) in the batch)")
 
 
-def fuzz(worker, targets, gaps, capsys, label):
+def fuzz(worker, targets, capsys, label):
     total = 0
 
     @settings(max_examples=50, deadline=None, database=None, phases=[Phase.generate, Phase.shrink],
               suppress_health_check=list(HealthCheck))
-    @given(st.lists(cases(targets, gaps), min_size=BATCH // 4, max_size=BATCH))
+    @given(st.lists(cases(targets), min_size=BATCH // 4, max_size=BATCH))
     def run(batch):
         nonlocal total
         total += len(batch)
@@ -108,18 +76,12 @@ def fuzz(worker, targets, gaps, capsys, label):
               f"{worker.started} worker process(es)]")
 
 
-def test_fuzz_tessaly(worker, gaps, capsys):
-    fuzz(worker, public_functions("tessaly"), gaps, capsys, "tessaly")
+def test_fuzz_tessaly(worker, capsys):
+    fuzz(worker, public_functions("tessaly"), capsys, "tessaly")
 
 
-def test_fuzz_tessaly_batch(worker, gaps, capsys):
-    pytest.importorskip("tessaly_batch")
-    fuzz(worker, public_functions("tessaly_batch"), gaps, capsys, "tessaly_batch")
-
-
-def test_no_gap_is_steered_around(gaps):
-    if gaps:
-        pytest.skip("left out of the fuzz cases until fixed: " + "; ".join(sorted(gaps)))
+def test_fuzz_tessaly_batch(worker, capsys):
+    fuzz(worker, public_functions("tessaly_batch"), capsys, "tessaly_batch")
 
 
 # ---- the harness itself ----------------------------------------------------------------

@@ -10,9 +10,7 @@ import warnings
 
 import pytest
 
-import tessaly
-import tessaly_batch
-from conftest import DATA
+from conftest import DATA, module_path
 
 README = DATA.parent / "README.md"
 
@@ -37,12 +35,6 @@ def commands(code):
     """The commands of a shell block: continuation lines joined, comments dropped."""
     joined = code.replace("\\\n", " ")
     return [c.split("  #")[0].strip() for c in joined.splitlines() if c.strip() and not c.startswith("#")]
-
-
-def module_path():
-    """PYTHONPATH under which a child process imports this tessaly and tessaly_batch."""
-    paths = [pathlib.Path(tessaly.__file__).parent, pathlib.Path(tessaly_batch.__file__).parents[1]]
-    return os.pathsep.join([str(p) for p in paths] + [p for p in [os.environ.get("PYTHONPATH")] if p])
 
 
 @pytest.fixture

@@ -1,5 +1,6 @@
-// Reproducible test series. Each generator's output is fixed by integer arithmetic
-// or by the C++ standard, so expected values stay valid on every platform.
+// Reproducible test series. Each generator's output but normal_noise's is fixed by
+// integer arithmetic or by the C++ standard, so expected values stay valid on every
+// platform.
 #pragma once
 
 #include <array>
@@ -62,6 +63,17 @@ inline std::vector<double> mt_uniform(std::size_t n, std::uint64_t seed) {
 inline std::vector<double> mt_walk(std::size_t n, std::uint64_t seed) {
   std::vector<double> y = mt_uniform(n, seed);
   for (std::size_t i = 1; i < n; ++i) y[i] += y[i - 1];
+  return y;
+}
+
+// Standard normal values drawn from mt19937_64. The transformation is the standard
+// library's own, so the values may differ between libraries: for tests of properties
+// or of two routes agreeing, never for fixed expected values.
+inline std::vector<double> normal_noise(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal;
+  std::vector<double> y(n);
+  for (double& v : y) v = normal(rng);
   return y;
 }
 

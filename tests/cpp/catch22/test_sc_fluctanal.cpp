@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,20 +21,12 @@ const Feature sc_fluctanal_2_dfa_50_1_2_logi_prop_r1 = catch22_feature("SC_Fluct
 const Feature sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1 =
     catch22_feature("SC_FluctAnal_2_rsrangefit_50_1_logi_prop_r1");
 
-std::vector<double> noise(std::size_t n, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> gauss;
-  std::vector<double> y(n);
-  for (double& v : y) v = gauss(rng);
-  return y;
-}
-
 const Feature kBoth[] = {sc_fluctanal_2_dfa_50_1_2_logi_prop_r1, sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1};
 
 TEST(C22bFluctAnal, FewerThanTwelveSizesGiveZero) {
   for (std::size_t n = 2; n <= 31; ++n) {
     SCOPED_TRACE(n);
-    const std::vector<double> y = noise(n, static_cast<unsigned>(n));
+    const std::vector<double> y = normal_noise(n, n);
     for (const Feature& f : kBoth) {
       EXPECT_EQ(f(y, true), 0.0);
       EXPECT_EQ(f(y, false), 0.0);
@@ -46,7 +37,7 @@ TEST(C22bFluctAnal, FewerThanTwelveSizesGiveZero) {
 TEST(C22bFluctAnal, ThirtyTwoHasOneBreakpoint) {
   // sizes 5 ... 16: a single candidate break, position 6 of 12
   for (unsigned seed : {1u, 2u, 3u}) {
-    const std::vector<double> y = noise(32, seed);
+    const std::vector<double> y = normal_noise(32, seed);
     for (const Feature& f : kBoth) EXPECT_EQ(f(y, true), 0.5);
   }
 }
@@ -63,7 +54,7 @@ TEST(C22bFluctAnal, PositionWithinCandidateRange) {
       EXPECT_GE(nt, 12.0);
       EXPECT_LE(nt, 50.0);
       for (unsigned seed : {4u, 5u}) {
-        const double pos = f(noise(n, seed), true) * nt;
+        const double pos = f(normal_noise(n, seed), true) * nt;
         EXPECT_NEAR(pos, std::round(pos), 1e-9);
         EXPECT_GE(pos, 6.0);
         EXPECT_LE(pos, nt - 5.0);
@@ -100,12 +91,12 @@ TEST(C22bFluctAnal, BreakMovesWithThePeriod) {
 
 // The detrended analysis reads every second value only.
 TEST(C22bFluctAnal, DfaUsesLagTwo) {
-  std::vector<double> y = noise(500, 8);
+  std::vector<double> y = normal_noise(500, 8);
   const double before = sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(y, false);
   for (std::size_t i = 1; i < y.size(); i += 2) y[i] = 1e6 * static_cast<double>(i % 7);
   EXPECT_EQ(sc_fluctanal_2_dfa_50_1_2_logi_prop_r1(y, false), before);
   EXPECT_NE(sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(y, false),
-            sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(noise(500, 8), false));
+            sc_fluctanal_2_rsrangefit_50_1_logi_prop_r1(normal_noise(500, 8), false));
 }
 
 // The fluctuation as defined: a linear_fit per window, then its residuals.
@@ -177,7 +168,7 @@ TEST(C22bFluctAnal, FluctuationEqualsThePerWindowFitBitForBit) {
 }
 
 TEST(C22bFluctAnal, RejectsALagTheSeriesCannotHold) {
-  const std::vector<double> y = noise(40, 1);
+  const std::vector<double> y = normal_noise(40, 1);
   EXPECT_THROW(output_of(&sc_fluctanal, y, FluctAnalParams{0, FluctMethod::Dfa}), InternalError);
   EXPECT_THROW(output_of(&sc_fluctanal, y, FluctAnalParams{41, FluctMethod::Dfa}), InternalError);
   EXPECT_EQ(output_of(&sc_fluctanal, y, FluctAnalParams{2, FluctMethod::Dfa}),

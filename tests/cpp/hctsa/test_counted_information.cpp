@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/series.h"
 #include "hctsa/correlation/co_histogramami.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {

@@ -4,26 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <variant>
 #include <vector>
 
 #include "parallel/batch.h"
 #include "parallel/combined_table.h"
 #include "parallel/worker_pool.h"
+#include "support/bits.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
-
-bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-std::vector<double> noise(std::size_t n, unsigned seed) {
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> normal;
-  std::vector<double> v(n);
-  for (double& x : v) x = normal(rng);
-  return v;
-}
 
 BatchColumns resolved(Resolution r) {
   EXPECT_TRUE(std::holds_alternative<BatchColumns>(r));
@@ -37,13 +28,13 @@ SeriesView view_of(const std::vector<double>& v) {
 // Series of every awkward kind, read in place: empty, one value, contiguous, every
 // other value of a longer vector, and unaligned.
 struct Fixture {
-  std::vector<double> empty, one{2.5}, plain = noise(300, 1), interleaved = noise(400, 2);
+  std::vector<double> empty, one{2.5}, plain = normal_noise(300, 1), interleaved = normal_noise(400, 2);
   std::vector<unsigned char> bytes;
   std::vector<SeriesView> views;
   std::vector<std::vector<double>> copies;  // the same series as plain vectors
 
   Fixture() {
-    const std::vector<double> shifted = noise(250, 3);
+    const std::vector<double> shifted = normal_noise(250, 3);
     bytes.resize(shifted.size() * sizeof(double) + 1);
     std::memcpy(bytes.data() + 1, shifted.data(), shifted.size() * sizeof(double));
     views = {view_of(empty),
@@ -83,7 +74,8 @@ TEST(Batch, EveryCellEqualsThePlanOfItsSetOnThatSeries) {
       for (std::size_t i = 0; i < f.copies.size(); ++i) {
         whole.evaluate_serial(f.copies[i], g.normalize, expected);
         for (std::size_t j = 0; j < width; ++j)
-          EXPECT_TRUE(same_bits(out[i * width + j], expected[j])) << name << " series " << i << " " << columns.names[j];
+          EXPECT_TRUE(bits(out[i * width + j]) == bits(expected[j]))
+              << name << " series " << i << " " << columns.names[j];
       }
     }
   }
@@ -110,9 +102,9 @@ TEST(Batch, NamesComeFromTheFirstSetThatHasThemInTheOrderGiven) {
   const BatchColumns ts = resolved(resolve_set("tsfeatures", {}));
   std::vector<double> row(ts.names.size());
   ts.groups[0].plan->evaluate_serial(f.copies[2], false, row);
-  EXPECT_TRUE(same_bits(out[2 * 5 + 0], row[2]));  // lumpiness
-  EXPECT_TRUE(same_bits(out[2 * 5 + 3], row[2]));
-  EXPECT_TRUE(same_bits(out[2 * 5 + 4], row[13]));  // entropy
+  EXPECT_TRUE(bits(out[2 * 5 + 0]) == bits(row[2]));  // lumpiness
+  EXPECT_TRUE(bits(out[2 * 5 + 3]) == bits(row[2]));
+  EXPECT_TRUE(bits(out[2 * 5 + 4]) == bits(row[13]));  // entropy
 }
 
 // The combined set is the plan combined_all_f runs for the same options: the
@@ -158,7 +150,7 @@ TEST(Batch, UnresolvedRequestsSayWhy) {
 
 TEST(Batch, ACancelledBatchStopsBetweenSeries) {
   const BatchColumns columns = resolved(resolve_set("catch22", {}));
-  const std::vector<double> y = noise(2000, 4);
+  const std::vector<double> y = normal_noise(2000, 4);
   constexpr std::size_t kCount = 100000;
   std::vector<double> out(kCount * columns.names.size());
   std::atomic<std::size_t> done{0};

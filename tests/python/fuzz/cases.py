@@ -12,11 +12,6 @@ from dataclasses import dataclass, field
 
 from hypothesis import strategies as st
 
-# Gaps that the harness steers around while the module still has them (see test_fuzz.py).
-LEN_INTERRUPT = "an interrupt or MemoryError raised by __len__ is swallowed"
-NUMPY_COMPLEX = "numpy complex values lose their imaginary part with only a warning"
-
-
 @dataclass(frozen=True)
 class Case:
     target: str
@@ -76,22 +71,20 @@ floats = st.one_of(st.sampled_from(SPECIAL_FLOATS), st.floats().map(repr),
 
 ERROR_KINDS = ["boom", "type", "value", "index", "stop", "overflow", "runtime", "recursion", "memory",
                "interrupt", "exit"]
-ORDINARY_ERRORS = [k for k in ERROR_KINDS if k not in ("memory", "interrupt", "exit")]
 
 FLOAT_RETURNS = ["1.5", "nan", "-inf", "1", "True", "'x'", "None", "FloatSub(1.0)", "[1.0]", "10**400",
                  "np.float64(2.0)", "np.float32(2.0)"]
 
 
-def hostile_numbers(gaps):
-    complex_items = [] if NUMPY_COMPLEX in gaps else ["np.complex128(1+2j)", "np.complex64(3)"]
+def hostile_numbers():
     fixed = st.sampled_from([
         "10**400", "-10**400", "2**1023 * 2", "True", "False", "IntSub(3)", "FloatSub(2.5)", "np.float32(1.5)",
         "np.float16('nan')", "np.float16(65504)", "np.int64(-7)", "np.uint64(2**64 - 1)", "np.bool_(True)",
         "np.longdouble('1e4000')", "np.longdouble(1) / 3", "1j", "Fraction(1, 3)", "Decimal('1.5')",
         "Decimal('sNaN')", "Decimal('-nan')", "None", "'1.0'", "b'1'", "[1.0]", "(1.0,)", "object()",
         "np.datetime64(1, 's')", "np.timedelta64(3, 's')", "np.array([1.0])", "np.array([1.0, 2.0])",
-        "np.array(2.5)", "np.ma.masked",
-    ] + complex_items)
+        "np.array(2.5)", "np.ma.masked", "np.complex128(1+2j)", "np.complex64(3)",
+    ])
     maybe_error = st.one_of(st.none(), st.sampled_from(ERROR_KINDS))
     float_like = src(lambda v, e: f"FloatLike({v}, fails_with={e!r})", st.sampled_from(FLOAT_RETURNS), maybe_error)
     index_like = src(lambda v, e: f"IndexLike({v}, fails_with={e!r})",
@@ -99,8 +92,8 @@ def hostile_numbers(gaps):
     return st.one_of(fixed, float_like, index_like)
 
 
-def items(gaps):
-    return st.one_of(floats, floats, floats, st.integers(-2**80, 2**80).map(repr), hostile_numbers(gaps))
+def items():
+    return st.one_of(floats, floats, floats, st.integers(-2**80, 2**80).map(repr), hostile_numbers())
 
 
 def listing(elements, max_size):
@@ -126,16 +119,14 @@ NOT_SEQUENCES = ["None", "1.5", "3", "{1.0: 2.0}", "{1.0, 2.0}", "(x for x in [1
 
 
 @functools.lru_cache(maxsize=None)
-def series(gaps, max_n):
+def series(max_n):
     """Source of a series argument: lists, patterns, containers, numpy arrays and hostile sequences."""
     lengths = st.sampled_from([n for n in SHORT + LONG if n <= max_n])
     numbers = src(lambda k, n, s: f"pattern({k!r}, {n}, {s})", st.sampled_from(PATTERNS), lengths,
                   st.integers(0, 9))
     plain = st.one_of(numbers, listing(floats, 40))
-    mixed = listing(items(gaps), 12)
+    mixed = listing(items(), 12)
     content = st.one_of(plain, mixed)
-    dtypes = DTYPES + ([] if NUMPY_COMPLEX in gaps else COMPLEX_DTYPES)
-    len_errors = ORDINARY_ERRORS + ([] if LEN_INTERRUPT in gaps else ["memory", "interrupt", "exit"])
 
     containers = st.one_of(
         plain.map(fmt("tuple({})")),
@@ -146,19 +137,19 @@ def series(gaps, max_n):
         plain.map(fmt("array.array('d', {})")),
         numbers.map(fmt("memoryview(array.array('d', {}))")),
         numbers.map(fmt("memoryview(np.array({}))[::2]")),
-        src(lambda s, d, lay: f"arr({s}, {d!r}, {lay!r})", plain, st.sampled_from(dtypes),
+        src(lambda s, d, lay: f"arr({s}, {d!r}, {lay!r})", plain, st.sampled_from(DTYPES + COMPLEX_DTYPES),
             st.sampled_from(LAYOUTS)),
     )
     hostile = st.one_of(
         src(lambda s, length, lf, at, fw: f"Seq({s}, length={length}, len_fails={lf!r}, fails_at={at}, "
                                           f"fails_with={fw!r})",
             content, st.one_of(st.none().map(str), st.sampled_from(LENGTHS)),
-            st.one_of(st.none(), st.sampled_from(len_errors)),
+            st.one_of(st.none(), st.sampled_from(ERROR_KINDS)),
             st.one_of(st.none().map(str), st.integers(0, 20).map(str)), st.sampled_from(ERROR_KINDS)),
         src(lambda s, mode, fw, at: f"IterSeq({s}, mode={mode!r}, fails_with={fw!r}, at={at})", content,
             st.sampled_from(["fail", "not_iterator", "next"]), st.sampled_from(ERROR_KINDS), st.integers(0, 20)),
         src(lambda s, length, lf: f"LyingList({s}, length={length}, len_fails={lf!r})", content,
-            st.sampled_from(LENGTHS), st.one_of(st.none(), st.sampled_from(len_errors))),
+            st.sampled_from(LENGTHS), st.one_of(st.none(), st.sampled_from(ERROR_KINDS))),
         src(lambda n, grow: f"mutating_list({n}, {grow})", st.integers(0, 30), st.booleans()),
         listing(listing(floats, 3), 4),  # nested
     )
@@ -189,7 +180,6 @@ PROGRESS_PARAMS = {"progress"}
 FEATURES = ["'catch22'", "'catch24'", "'catchamouse16'", "'tsfeatures'", "'hctsa'", "'combined'", "'bogus'", "''",
             "'CATCH22'", "['CO_f1ecac', 'DN_Spread_Std']", "['CO_f1ecac', 'CO_f1ecac']", "('x_pacf5', 'entropy')",
             "[]", "['bogus']", "['entropy', 1]", "None", "3", "iter(['CO_f1ecac'])"]
-UNBUILT_SETS = {"'combined'"}
 PROGRESS = ["False", "True", "None", "Callback()", "Callback(fails_with='boom')", "Callback(fails_with='interrupt')",
             "Callback(fails_with='exit')", "print", "1", "'yes'"]
 
@@ -199,9 +189,9 @@ def merged(parts):
     return "[" + ", ".join(source for source, _ in parts) + "]", tuple(ok for _, extra in parts for ok in extra)
 
 
-def many_series(gaps):
+def many_series():
     """Source of a collection of series: lists of series, 2-d arrays, iterables."""
-    one = series(gaps, 200)
+    one = series(200)
     matrices = src(lambda k, rows, cols, d, lay: f"matrix(pattern({k!r}, {rows * cols}), {rows}, {d!r}, {lay!r})",
                    st.sampled_from(PATTERNS), st.integers(0, 6), st.sampled_from([0, 1, 2, 5, 30, 120]),
                    st.sampled_from(DTYPES), st.sampled_from(["c", "fortran", "strided", "transposed", "readonly",
@@ -216,12 +206,12 @@ def as_generator(listed):
 
 
 @functools.lru_cache(maxsize=None)
-def value_for(name, gaps, max_n):
+def value_for(name, max_n):
     """(source, also_ok) for one parameter, by its name."""
     if name in SERIES_PARAMS:
-        return series(gaps, max_n)
+        return series(max_n)
     if name in MANY_SERIES_PARAMS:
-        return many_series(gaps)
+        return many_series()
     if name in BOOL_PARAMS:
         pool = st.sampled_from(BOOLS)
     elif name in UINT_PARAMS or name == "threads":
@@ -229,12 +219,11 @@ def value_for(name, gaps, max_n):
     elif name in STRING_PARAMS:
         pool = st.sampled_from(STRINGS)
     elif name in FEATURE_PARAMS:
-        # A set not built in this version is refused with NotImplementedError.
-        return st.sampled_from(FEATURES).map(lambda s: (s, ("NotImplementedError",) if s in UNBUILT_SETS else ()))
+        pool = st.sampled_from(FEATURES)
     elif name in PROGRESS_PARAMS:
         pool = st.sampled_from(PROGRESS)
     else:  # a parameter this harness does not know: anything at all
-        return st.one_of(series(gaps, max_n), st.sampled_from(BOOLS + UINTS + STRINGS).map(no_extra))
+        return st.one_of(series(max_n), st.sampled_from(BOOLS + UINTS + STRINGS).map(no_extra))
     return pool.map(no_extra)
 
 
@@ -248,7 +237,7 @@ def parameters(fn):
         return None
 
 
-def call(target, fn, gaps, max_n):
+def call(target, fn, max_n):
     """A strategy of Cases calling fn, mostly well formed, sometimes misusing its keywords."""
     params = parameters(fn)
     if params is None:  # no signature: a few positional arguments of any kind
@@ -263,7 +252,7 @@ def call(target, fn, gaps, max_n):
             required = p.default is inspect.Parameter.empty
             if not required and not draw(st.booleans()):
                 continue
-            source, ok = draw(value_for(p.name, gaps, max_n))
+            source, ok = draw(value_for(p.name, max_n))
             also_ok.extend(ok)
             if p.kind == p.KEYWORD_ONLY or (p.kind != p.POSITIONAL_ONLY and i >= keyword_from):
                 keywords.append((p.name, source))
@@ -295,9 +284,8 @@ def call(target, fn, gaps, max_n):
     return build()
 
 
-def cases(targets, gaps):
+def cases(targets):
     """Cases over a {target name: function} mapping."""
-    gaps = frozenset(gaps)
     # Built once: making strategies is far dearer than drawing from them.
-    calls = {name: call(name, fn, gaps, 100 if "cumulative" in name else 2000) for name, fn in targets.items()}
+    calls = {name: call(name, fn, 100 if "cumulative" in name else 2000) for name, fn in targets.items()}
     return st.sampled_from(sorted(calls)).flatmap(calls.__getitem__)
