@@ -44,7 +44,10 @@ Summaries summarise(const Series& y) {
   const double scale = root * root * static_cast<double>(segments);
 
   const std::size_t nfft = next_pow2(width);
-  std::vector<double> power(nfft, 0.0);
+  // Only the one-sided spectrum, entries 0 ... nfft / 2, is read below, so only
+  // those entries of each transform and of the power are made.
+  const std::size_t k_len = nfft / 2 + 1;
+  std::vector<double> power(k_len, 0.0);
   std::vector<Complex> storage;
   const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
   std::vector<double> re(nfft), im(nfft);
@@ -56,15 +59,14 @@ Summaries summarise(const Series& y) {
       re[j] = j < width ? window[j] * w[j + offset] - mu : 0.0;
       im[j] = 0.0;
     }
-    fft_split(re, im, tw, nfft);
-    for (std::size_t l = 0; l < nfft; ++l) {
+    fft_split(re, im, tw, k_len);
+    for (std::size_t l = 0; l < k_len; ++l) {
       const double h = std::hypot(re[l], im[l]);
       power[l] += h * h;
     }
   }
 
   // One-sided spectrum; the zero and Nyquist entries are not doubled.
-  const std::size_t k_len = nfft / 2 + 1;
   const double df = 1.0 / static_cast<double>(next_pow2(width));
   std::vector<double> ang(k_len);
   std::vector<double> spectrum(k_len);

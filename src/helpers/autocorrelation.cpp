@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "helpers/fft.h"
 #include "helpers/lanes.h"
@@ -91,7 +92,58 @@ double autocorr_lag2_fft(std::span<const double> y) {
   return out[2];
 }
 
+namespace {
+
+// The search of a zero crossing reads only the signs of the entries. Entry k of
+// the FFT route is R'_k / R'_0, where R' is that route's estimate of
+// R_k = sum_i d_i d_{i+k} (d = y - mean(y), the values it transforms) times the
+// length. With twiddles of the pi approximation (each within 5e-13 of the exact
+// root of unity) and at most 2^21 points, the classical bound on a radix-2
+// transform puts R'_k within 2.5e-8 R_0 of R_k, so the entry has the sign of R_k
+// whenever |R_k| exceeds 5e-8 R_0 (R'_0 > 0 then, and entry 0 is exactly 1). A
+// direct sum of the products, in any order, is within n 2^-53 sum |d_i d_{i+k}|
+// <= 1.2e-10 R_0 of R_k. A lag whose direct sum lies within kUncertain of zero
+// relative to R_0 leaves the answer to the transform, as do series outside the
+// range where these bounds hold (overflow, underflow, very long series).
+constexpr double kUncertain = 1e-6;
+constexpr std::size_t kLongest = std::size_t{1} << 20;
+constexpr std::size_t kDirectLags = 16;  // beyond these the transform is cheaper
+
+// first_zero_crossing(autocorrelations(y), m) when the signs of the entries up to
+// the crossing are certain from direct sums; no value otherwise.
+std::optional<std::size_t> certain_zero_crossing(std::span<const double> y, std::size_t m) {
+  const std::size_t n = y.size();
+  if (n < 2 || n > kLongest) return std::nullopt;
+  const std::size_t bound = std::min(m, 2 * next_pow2(n));
+  if (bound == 0) return 0;
+  const double mu = mean(y);
+  std::vector<double> d(n);
+  for (std::size_t i = 0; i < n; ++i) d[i] = y[i] - mu;
+  auto lagged = [&](std::size_t k) {
+    // Four partial sums: the order does not matter within the bound.
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    std::size_t i = 0;
+    for (; i + 4 + k <= n; i += 4)
+      for (std::size_t j = 0; j < 4; ++j) s[j] += d[i + j] * d[i + j + k];
+    for (; i + k < n; ++i) s[0] += d[i] * d[i + k];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+  };
+  const double r0 = lagged(0);
+  // Squares of the transform's sums stay far from overflow and underflow.
+  if (!(r0 >= 1e-100 && r0 <= 1e100)) return std::nullopt;
+  for (std::size_t k = 1; k < bound; ++k) {
+    if (k >= kDirectLags || k >= n) return std::nullopt;  // past n every R_k is 0
+    const double r = lagged(k);
+    if (!(std::fabs(r) > kUncertain * r0)) return std::nullopt;
+    if (r < 0) return k;
+  }
+  return bound;
+}
+
+}  // namespace
+
 std::size_t autocorrelation_zero_crossing(std::span<const double> y, std::size_t m) {
+  if (const std::optional<std::size_t> k = certain_zero_crossing(y, m)) return *k;
   return AutocorrelationPrefix(y).zero_crossing(m);
 }
 

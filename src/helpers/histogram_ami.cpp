@@ -22,8 +22,6 @@ double histogram_ami_even(std::span<const double> w, std::uint64_t bins, std::ui
   if (lag >= n) return kNaN;
   if (bins == 0 || bins > kMaxBins) return kNaN;
   const std::size_t len = n - lag;
-  const std::span<const double> x1(w.data(), len);
-  const std::span<const double> x2(w.data() + lag, len);
 
   double lo = w[0];
   double hi = w[0];
@@ -40,8 +38,11 @@ double histogram_ami_even(std::span<const double> w, std::uint64_t bins, std::ui
   for (std::size_t k = 0; k <= bins; ++k) {
     edges[k] = (static_cast<double>(k) * step + lo) + (-0.1);
   }
-  const std::vector<std::int32_t> l1 = bin_assign(x1, edges);
-  const std::vector<std::int32_t> l2 = bin_assign(x2, edges);
+  // Both halves of a pair are values of w, each labelled by its value alone: the
+  // labels of w once serve both (l1[i] = labels[i], l2[i] = labels[i + lag]).
+  const std::vector<std::int32_t> labels = bin_assign(w, edges);
+  const std::int32_t* l1 = labels.data();
+  const std::int32_t* l2 = labels.data() + lag;
 
   // Counting the joint labels against the integer edges 1, 2, ..., (b + 1)^2 puts
   // label v at index v - 1, anything below 1 at index 0 and anything above the

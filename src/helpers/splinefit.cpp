@@ -120,11 +120,15 @@ std::vector<double> spline_fit(std::span<const double> w) {
     const double u = local_u(i, p);
     std::array<double, kWeights> a{};
     for (int l = 0; l < kOrder; ++l) a[l + p] = horner(basis[p][l], u);
+    // M is symmetric: a[r] * a[col] and a[col] * a[r] are the same product added in
+    // the same order, so the upper triangle is summed and mirrored afterwards.
     for (int r = 0; r < kWeights; ++r) {
-      for (int col = 0; col < kWeights; ++col) m[r][col] += a[r] * a[col];
+      for (int col = r; col < kWeights; ++col) m[r][col] += a[r] * a[col];
       g[r] += a[r] * w[i];
     }
   }
+  for (int r = 1; r < kWeights; ++r)
+    for (int col = 0; col < r; ++col) m[r][col] = m[col][r];
 
   // Gaussian elimination without pivoting, then back substitution.
   for (int i = 0; i < kWeights; ++i) {

@@ -67,6 +67,9 @@ double ami_by_edge_scan(const std::vector<double>& y, std::uint64_t b, std::size
 TEST(CoHistogramAmiTest, DirectJointIndexMatchesEdgeScan) {
   std::vector<std::vector<double>> inputs = {lcg_noise(97, 1), lcg_walk(150, 2), scaled(lcg_noise(60, 3), 1e3, 1e17),
                                              scaled(lcg_walk(60, 4), 1e16)};
+  std::vector<double> ties = lcg_noise(120, 5);  // a few distinct values, each many times
+  for (double& v : ties) v = std::floor(v * 4.0);
+  inputs.push_back(ties);
   for (std::size_t s = 0; s < inputs.size(); ++s) {
     for (std::uint64_t b : {1u, 2u, 5u, 10u, 17u}) {
       for (std::size_t lag : {1u, 2u, 3u, 7u}) {

@@ -224,6 +224,45 @@ TEST(Autocorrelations, LeadingEntriesEqualTheFullSequence) {
   }
 }
 
+// The zero crossing read from direct sums where their signs are certain equals the
+// one read from the transform: on noise and walks, on their first differences (the
+// residuals of a one-point forecast), on ties, and on series whose early lags sum
+// to zero or nearly so, where only the transform can decide.
+TEST(Autocorrelations, ZeroCrossingFromCertainSignsEqualsTheTransform) {
+  std::vector<std::pair<std::string, Reals>> series = {{"two values", {1.0, -1.0}},
+                                                       {"tiny", scaled(mt_uniform(50, 3), 1e-60)},
+                                                       {"huge", scaled(mt_uniform(50, 4), 1e60)}};
+  std::mt19937_64 rng(17);
+  for (std::size_t n : {3u, 4u, 10u, 64u, 200u, 1000u}) {
+    for (std::uint64_t seed = 0; seed < 5; ++seed) {
+      const Reals walk = mt_walk(n, 100 * n + seed);
+      Reals steps(n - 1);
+      for (std::size_t i = 0; i + 1 < n; ++i) steps[i] = walk[i + 1] - walk[i];
+      series.emplace_back("walk steps", steps);
+      series.emplace_back("noise", normal_noise(n, seed));
+      Reals ties(n);
+      for (double& v : ties) v = static_cast<double>(rng() % 3);  // tie-heavy, lags near zero
+      series.emplace_back("ties", ties);
+      Reals smooth(n);  // slowly varying: a late crossing
+      for (std::size_t i = 0; i < n; ++i) smooth[i] = std::sin(static_cast<double>(i) / 7.0) + 1e-3 * ties[i];
+      series.emplace_back("smooth", smooth);
+    }
+    Reals quarter(n), third(n);  // lag 1 sums to exactly 0; lag 1 positive, lag 2 exactly 0
+    for (std::size_t i = 0; i < n; ++i) {
+      quarter[i] = (i / 2) % 2 == 0 ? 1.0 : -1.0;
+      third[i] = i % 3 == 0 ? 2.0 : -1.0;
+    }
+    series.emplace_back("period four " + std::to_string(n), quarter);
+    series.emplace_back("period three " + std::to_string(n), third);
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why + " n=" + std::to_string(y.size()));
+    const Reals full = literal_autocorr(y);
+    for (std::size_t m : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, y.size() - 1, y.size()})
+      ASSERT_EQ(first_zero_crossing(full, m), autocorrelation_zero_crossing(y, m)) << "m=" << m;
+  }
+}
+
 TEST(Autocorrelations, DegenerateSeriesGiveNaN) {
   for (const Reals& y : {Reals{7}, Reals{4, 4, 4, 4, 4}, Reals{1, nan, 3}}) {
     for (double v : autocorrelations(y)) EXPECT_TRUE(std::isnan(v));
