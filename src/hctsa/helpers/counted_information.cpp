@@ -115,6 +115,23 @@ void CountedInformation::drop_position(std::size_t lag) {
   column_sum_ -= table_.step_[--s];
 }
 
+namespace {
+
+// key[l] = a[l] + c[l], four at a time (no overlap, so the compiler packs them).
+void cell_keys(const std::int32_t* __restrict a, const std::int32_t* __restrict c, std::int32_t* __restrict key,
+               std::size_t pairs) {
+  std::size_t l = 0;
+  for (; l + 4 <= pairs; l += 4) {
+    key[l] = a[l] + c[l];
+    key[l + 1] = a[l + 1] + c[l + 1];
+    key[l + 2] = a[l + 2] + c[l + 2];
+    key[l + 3] = a[l + 3] + c[l + 3];
+  }
+  for (; l < pairs; ++l) key[l] = a[l] + c[l];
+}
+
+}  // namespace
+
 // The cell index of every pair first (a pass the compiler vectorises), then the
 // counts in four streams of pairs. sum F(C) is the same integer in any order of
 // the pairs, but on a smooth series one cell is raised many times in a row, and
@@ -122,10 +139,8 @@ void CountedInformation::drop_position(std::size_t lag) {
 // keep four such chains in flight.
 std::int64_t CountedInformation::count_pairs(std::size_t lag) {
   const std::size_t pairs = labels_.size() - lag;
-  const std::int32_t* a = row_key_.data();
-  const std::int32_t* c = labels_.data() + lag;
-  std::int32_t* key = keys_.data();
-  for (std::size_t l = 0; l < pairs; ++l) key[l] = a[l] + c[l];
+  cell_keys(row_key_.data(), labels_.data() + lag, keys_.data(), pairs);
+  const std::int32_t* key = keys_.data();
   if (stream_cells_ != 0 && stream_cells_ <= pairs) return count_pairs_then_cells(pairs);
   const std::size_t quarter = pairs / 4;
   const std::int32_t* k0 = key;
