@@ -99,11 +99,11 @@ void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t
   for (const std::uint32_t r : rows_) row_sum_ += table_.f_[r];
   column_sum_ = row_sum_;
   keys_.resize(labels.size());
-  // Four copies of the matrix when it may be read cell by cell (no more cells than
-  // pairs at lag 1); the cells kept are 0 already.
+  // Four copies of the matrix when it is read cell by cell and small beside the
+  // pairs; the cells kept are 0 already.
   const std::size_t size = m * m;
-  stream_cells_ = size < labels.size() ? size : 0;
-  cells_.resize(std::max(cells_.size(), stream_cells_ != 0 ? 4 * size : size), 0);
+  copies_ = 8 * size <= labels.size() ? 4 : 1;
+  cells_.resize(std::max(cells_.size(), copies_ * size), 0);
 }
 
 // From lag to lag + 1, the pairs lose x1's last position and x2's first.
@@ -141,7 +141,7 @@ std::int64_t CountedInformation::count_pairs(std::size_t lag) {
   const std::size_t pairs = labels_.size() - lag;
   cell_keys(row_key_.data(), labels_.data() + lag, keys_.data(), pairs);
   const std::int32_t* key = keys_.data();
-  if (stream_cells_ != 0 && stream_cells_ <= pairs) return count_pairs_then_cells(pairs);
+  if (m_ * m_ <= pairs) return count_pairs_then_cells(pairs);
   const std::size_t quarter = pairs / 4;
   const std::int32_t* k0 = key;
   const std::int32_t* k1 = key + quarter;
@@ -172,18 +172,20 @@ std::int64_t CountedInformation::count_pairs(std::size_t lag) {
 
 // When the matrix has no more cells than there are pairs, the pairs only raise
 // their cells, and sum F(C) is read cell by cell as the matrix is cleared: the same
-// integer as the sum of the steps, with less work per pair. Each of the four
-// streams counts into its own copy of the matrix, so that a run of one cell in one
-// stream never waits on another stream raising it too; a cell's count is the sum
-// of its four copies.
+// integer as the sum of the steps, with less work per pair. When the matrix is
+// small beside the pairs (few bins: long runs of one cell), each of the four
+// streams counts into its own copy, so that a run in one stream never waits on
+// another stream raising the same cell; a cell's count is the sum of its copies.
+// Otherwise the copies would cost more to read than they save.
 std::int64_t CountedInformation::count_pairs_then_cells(std::size_t pairs) {
   const std::size_t quarter = pairs / 4;
-  const std::size_t size = stream_cells_;
+  const std::size_t size = m_ * m_;
+  const std::size_t apart = copies_ == 4 ? size : 0;
   const std::int32_t* key = keys_.data();
   std::uint32_t* c0 = cells_.data();
-  std::uint32_t* c1 = c0 + size;
-  std::uint32_t* c2 = c1 + size;
-  std::uint32_t* c3 = c2 + size;
+  std::uint32_t* c1 = c0 + apart;
+  std::uint32_t* c2 = c1 + apart;
+  std::uint32_t* c3 = c2 + apart;
   const std::int32_t* k0 = key;
   const std::int32_t* k1 = key + quarter;
   const std::int32_t* k2 = key + 2 * quarter;
@@ -197,9 +199,16 @@ std::int64_t CountedInformation::count_pairs_then_cells(std::size_t pairs) {
   for (std::size_t l = 4 * quarter; l < pairs; ++l) ++c0[key[l]];
   const std::int64_t* f = table_.f_.data();
   std::int64_t sum = 0;
-  for (std::size_t k = 0; k < size; ++k) {
-    sum += f[(c0[k] + c1[k]) + (c2[k] + c3[k])];
-    c0[k] = c1[k] = c2[k] = c3[k] = 0;
+  if (copies_ == 4) {
+    for (std::size_t k = 0; k < size; ++k) {
+      sum += f[(c0[k] + c1[k]) + (c2[k] + c3[k])];
+      c0[k] = c1[k] = c2[k] = c3[k] = 0;
+    }
+  } else {
+    for (std::size_t k = 0; k < size; ++k) {
+      sum += f[c0[k]];
+      c0[k] = 0;
+    }
   }
   return sum;
 }

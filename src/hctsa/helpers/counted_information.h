@@ -80,8 +80,8 @@ class CountedInformation {
   std::int64_t row_sum_ = 0;            // sum F(R)
   std::int64_t column_sum_ = 0;         // sum F(S)
   std::vector<std::int32_t> keys_;      // cell index of each pair at the current lag
-  std::size_t stream_cells_ = 0;        // m * m when counted in four copies, else 0
-  std::vector<std::uint32_t> cells_;    // C at a * m + c (in up to four copies); all 0 between calls
+  std::size_t copies_ = 1;              // copies of the matrix when read cell by cell: 1 or 4
+  std::vector<std::uint32_t> cells_;    // C at a * m + c, in copies_ copies; all 0 between calls
 };
 
 }  // namespace tessaly
