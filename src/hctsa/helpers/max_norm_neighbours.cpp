@@ -81,7 +81,9 @@ void MaxNormNeighbours::build_strips(std::span<const double> x, std::span<const 
   for (const std::uint32_t i : by_z) {
     const std::size_t s = strip_of_[i];
     const std::uint32_t slot = fill[s];
-    std::copy_n(fill_.data() + s, kNearby, split_.data() + slot * kNearby);  // strips s - pad ... s + pad
+    const std::uint32_t* nearby = fill_.data() + s;  // strips s - kNearby / 2 ... s + kNearby / 2
+    std::uint32_t* split = split_.data() + slot * kNearby;
+    for (std::size_t d = 0; d < kNearby; ++d) split[d] = nearby[d];  // a few moves, not a call
     ++fill[s];
     point_[slot] = i;
     sx_[slot] = x[i];
