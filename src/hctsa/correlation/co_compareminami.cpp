@@ -112,7 +112,10 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   parallel_for(tasks, [&](std::size_t task) {
     std::vector<std::int32_t> labels(n);
     CountedInformation counted(table);
-    for (std::size_t slot = task; slot < turns.size(); slot += tasks) turn_of(slot, labels, counted);
+    for (std::size_t slot = task; slot < turns.size(); slot += tasks) {
+      cancellation_point();  // as often as a loop of one bin count per index would
+      turn_of(slot, labels, counted);
+    }
   });
   return turns;
 }

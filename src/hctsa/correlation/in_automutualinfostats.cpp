@@ -153,7 +153,10 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
   const std::size_t tasks = std::min(ami.size(), 4 * pool_threads());
   parallel_for(tasks, [&](std::size_t task) {
     Buffers w;
-    for (std::size_t k = task; k < ami.size(); k += tasks) one_lag(k, w);
+    for (std::size_t k = task; k < ami.size(); k += tasks) {
+      cancellation_point();  // as often as a loop of one lag per index would
+      one_lag(k, w);
+    }
   });
   return ami;
 }
