@@ -60,11 +60,9 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
   const std::span<const double> sorted = y.shared().sorted();
   const histogram_ami::EdgeSource source = histogram_ami::edge_source(v, sorted);
   const CountedInformation::Table table(n);
-  // Bin counts are independent: each writes its own lag, whatever runs it.
-  parallel_for(turns.size(), [&](std::size_t slot) {
+  auto turn_of = [&](std::size_t slot, std::vector<std::int32_t>& labels, CountedInformation& counted) {
     const auto b = static_cast<std::uint32_t>(kCompareMinAmiMinBins + slot);
     const std::vector<double> e = histogram_ami::edges(source, binning, b);
-    std::vector<std::int32_t> labels(n);
     const bool inside = histogram_ami::assign_labels_in_order(v, order, sorted, e, labels);
     // The joint histogram of the exact values, made when a value is first needed.
     std::optional<histogram_ami::JointHistogram> joint;
@@ -77,7 +75,6 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
     // bound of its floating-point value; that value itself is computed only where
     // the bounds leave a sign open (near-ties, flat stretches).
     const bool estimated = inside && e.size() <= CountedInformation::kMaxEdges;
-    CountedInformation counted(table);
     if (estimated) counted.reset(labels, e.size());
     auto value_at = [&](std::uint64_t j) {
       if (!estimated) return Value::exact(information(j));
@@ -105,6 +102,19 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
       }
       before = previous;
       previous = current;
+    }
+  };
+  // Bin counts are independent: each writes its own lag, whatever runs it. A
+  // task takes every tasks-th bin count (the work of one grows with the lag of its
+  // turn, so interleaved shares stay even) and keeps its buffers from one to the
+  // next.
+  const std::size_t tasks = std::min(turns.size(), 4 * pool_threads());
+  parallel_for(tasks, [&](std::size_t task) {
+    std::vector<std::int32_t> labels(n);
+    CountedInformation counted(table);
+    for (std::size_t slot = task; slot < turns.size(); slot += tasks) {
+      cancellation_point();  // as often as a loop of one bin count per index would
+      turn_of(slot, labels, counted);
     }
   });
   return turns;

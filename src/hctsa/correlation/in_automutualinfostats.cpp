@@ -110,41 +110,53 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
   std::iota(order.begin(), order.end(), std::uint32_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return y[a] < y[b]; });
 
-  // Lags are independent: each writes its own element, whatever runs it.
-  parallel_for(ami.size(), [&](std::size_t k) {
+  // Lags are independent: each writes its own element, whatever runs it. A task
+  // takes every tasks-th lag and keeps its buffers from one lag to the next.
+  struct Buffers {
+    std::vector<std::uint32_t> by_x, by_z, rank_x, rank_z;
+    std::vector<double> xs, zs, eps;
+    SortedCounts count_x, count_z;
+    MaxNormNeighbours neighbours;
+  };
+  auto one_lag = [&](std::size_t k, Buffers& w) {
     const std::size_t lag = k + 1;
     const std::size_t m = n - lag;
     if (m < kNeighbours + 1) return;
-    std::vector<std::uint32_t> by_x(m), by_z(m);
-    std::vector<double> xs(m), zs(m), eps(m);
-    std::vector<std::size_t> rank_x(m), rank_z(m);
-    std::size_t rx = 0;
-    std::size_t rz = 0;
+    for (auto* v : {&w.by_x, &w.by_z, &w.rank_x, &w.rank_z}) v->resize(m);
+    for (auto* v : {&w.xs, &w.zs, &w.eps}) v->resize(m);
+    std::uint32_t rx = 0;
+    std::uint32_t rz = 0;
     for (const std::uint32_t i : order) {
       if (i < m) {
-        rank_x[i] = rx;
-        by_x[rx] = i;
-        xs[rx++] = y[i];
+        w.rank_x[i] = rx;
+        w.by_x[rx] = i;
+        w.xs[rx++] = y[i];
       }
       if (i >= lag) {
         const auto j = static_cast<std::uint32_t>(i - lag);
-        rank_z[j] = rz;
-        by_z[rz] = j;
-        zs[rz++] = y[i];
+        w.rank_z[j] = rz;
+        w.by_z[rz] = j;
+        w.zs[rz++] = y[i];
       }
     }
-    SortedCounts count_x, count_z;
-    count_x.reset(xs);
-    count_z.reset(zs);
-    MaxNormNeighbours neighbours;
-    neighbours.fourth_distances(y.subspan(0, m), y.subspan(lag, m), by_x, by_z, eps);
+    w.count_x.reset(w.xs);
+    w.count_z.reset(w.zs);
+    w.neighbours.fourth_distances(y.subspan(0, m), y.subspan(lag, m), w.by_x, w.by_z, w.eps);
     double s = -0.0;
     for (std::size_t i = 0; i < m; ++i) {
-      const std::size_t nx = count_x.count(rank_x[i], eps[i]);
-      const std::size_t nz = count_z.count(rank_z[i], eps[i]);
+      const std::size_t nx = w.count_x.count(w.rank_x[i], w.eps[i]);
+      const std::size_t nz = w.count_z.count(w.rank_z[i], w.eps[i]);
       s += psi[nx + 1] + psi[nz + 1];
     }
     ami[k] = psi_k - s / static_cast<double>(m) + psi[m];
+  };
+  const std::size_t tasks = std::min(ami.size(), 4 * pool_threads());
+  parallel_for(tasks, [&](std::size_t task) {
+    Buffers w;
+    for (std::size_t k = task; k < ami.size(); k += tasks) {
+      cancellation_point();  // as often as a loop of one lag per index would
+      one_lag(k, w);
+    }
   });
   return ami;
 }

@@ -98,7 +98,12 @@ void CountedInformation::reset(std::span<const std::int32_t> labels, std::size_t
   row_sum_ = 0;
   for (const std::uint32_t r : rows_) row_sum_ += table_.f_[r];
   column_sum_ = row_sum_;
-  cells_.resize(m * m, 0);  // the cells kept are 0 already
+  keys_.resize(labels.size());
+  // Four copies of the matrix when it is read cell by cell and small beside the
+  // pairs; the cells kept are 0 already.
+  const std::size_t size = m * m;
+  copies_ = 8 * size <= labels.size() ? 4 : 1;
+  cells_.resize(std::max(cells_.size(), copies_ * size), 0);
 }
 
 // From lag to lag + 1, the pairs lose x1's last position and x2's first.
@@ -110,60 +115,100 @@ void CountedInformation::drop_position(std::size_t lag) {
   column_sum_ -= table_.step_[--s];
 }
 
+namespace {
+
+// key[l] = a[l] + c[l], four at a time (no overlap, so the compiler packs them).
+void cell_keys(const std::int32_t* __restrict a, const std::int32_t* __restrict c, std::int32_t* __restrict key,
+               std::size_t pairs) {
+  std::size_t l = 0;
+  for (; l + 4 <= pairs; l += 4) {
+    key[l] = a[l] + c[l];
+    key[l + 1] = a[l + 1] + c[l + 1];
+    key[l + 2] = a[l + 2] + c[l + 2];
+    key[l + 3] = a[l + 3] + c[l + 3];
+  }
+  for (; l < pairs; ++l) key[l] = a[l] + c[l];
+}
+
+}  // namespace
+
+// The cell index of every pair first (a pass the compiler vectorises), then the
+// counts in four streams of pairs. sum F(C) is the same integer in any order of
+// the pairs, but on a smooth series one cell is raised many times in a row, and
+// each load-increment-store of a cell waits on the one before: independent streams
+// keep four such chains in flight.
 std::int64_t CountedInformation::count_pairs(std::size_t lag) {
   const std::size_t pairs = labels_.size() - lag;
-  if (cells_.size() <= pairs) return count_pairs_then_cells(lag);
-  // Two streams of pairs, so that the load-increment-store of one does not wait on
-  // the other's (a smooth series raises the same cell many times in a row).
-  const std::size_t half = pairs / 2;
-  const std::int32_t* a = row_key_.data();
-  const std::int32_t* c = labels_.data() + lag;
+  cell_keys(row_key_.data(), labels_.data() + lag, keys_.data(), pairs);
+  const std::int32_t* key = keys_.data();
+  if (m_ * m_ <= pairs) return count_pairs_then_cells(pairs);
+  const std::size_t quarter = pairs / 4;
+  const std::int32_t* k0 = key;
+  const std::int32_t* k1 = key + quarter;
+  const std::int32_t* k2 = key + 2 * quarter;
+  const std::int32_t* k3 = key + 3 * quarter;
   std::uint32_t* cell = cells_.data();
   const std::int64_t* step = table_.step_.data();
   std::int64_t sum0 = 0;
   std::int64_t sum1 = 0;
-  for (std::size_t l = 0; l < half; ++l) {
-    const auto k0 = static_cast<std::size_t>(a[l] + c[l]);
-    const std::uint32_t c0 = cell[k0];
-    cell[k0] = c0 + 1;
-    sum0 += step[c0];
-    const auto k1 = static_cast<std::size_t>(a[l + half] + c[l + half]);
-    const std::uint32_t c1 = cell[k1];
-    cell[k1] = c1 + 1;
-    sum1 += step[c1];
+  std::int64_t sum2 = 0;
+  std::int64_t sum3 = 0;
+  for (std::size_t l = 0; l < quarter; ++l) {
+    sum0 += step[cell[k0[l]]++];
+    sum1 += step[cell[k1[l]]++];
+    sum2 += step[cell[k2[l]]++];
+    sum3 += step[cell[k3[l]]++];
   }
-  if (pairs % 2 != 0) {
-    const auto k = static_cast<std::size_t>(a[pairs - 1] + c[pairs - 1]);
-    sum0 += step[cell[k]++];
-  }
+  for (std::size_t l = 4 * quarter; l < pairs; ++l) sum0 += step[cell[key[l]]++];
   // Clear what the pairs touched: the whole matrix when it is small beside them.
-  if (cells_.size() <= 16 * pairs) {
-    std::fill(cells_.begin(), cells_.end(), 0u);
+  const std::size_t size = m_ * m_;
+  if (size <= 16 * pairs) {
+    std::fill_n(cell, size, 0u);
   } else {
-    for (std::size_t l = 0; l < pairs; ++l) cell[a[l] + c[l]] = 0;
+    for (std::size_t l = 0; l < pairs; ++l) cell[key[l]] = 0;
   }
-  return sum0 + sum1;
+  return (sum0 + sum1) + (sum2 + sum3);
 }
 
 // When the matrix has no more cells than there are pairs, the pairs only raise
 // their cells, and sum F(C) is read cell by cell as the matrix is cleared: the same
-// integer as the sum of the steps, with less work per pair.
-std::int64_t CountedInformation::count_pairs_then_cells(std::size_t lag) {
-  const std::size_t pairs = labels_.size() - lag;
-  const std::size_t half = pairs / 2;
-  const std::int32_t* a = row_key_.data();
-  const std::int32_t* c = labels_.data() + lag;
-  std::uint32_t* cell = cells_.data();
-  for (std::size_t l = 0; l < half; ++l) {
-    ++cell[a[l] + c[l]];
-    ++cell[a[l + half] + c[l + half]];
+// integer as the sum of the steps, with less work per pair. When the matrix is
+// small beside the pairs (few bins: long runs of one cell), each of the four
+// streams counts into its own copy, so that a run in one stream never waits on
+// another stream raising the same cell; a cell's count is the sum of its copies.
+// Otherwise the copies would cost more to read than they save.
+std::int64_t CountedInformation::count_pairs_then_cells(std::size_t pairs) {
+  const std::size_t quarter = pairs / 4;
+  const std::size_t size = m_ * m_;
+  const std::size_t apart = copies_ == 4 ? size : 0;
+  const std::int32_t* key = keys_.data();
+  std::uint32_t* c0 = cells_.data();
+  std::uint32_t* c1 = c0 + apart;
+  std::uint32_t* c2 = c1 + apart;
+  std::uint32_t* c3 = c2 + apart;
+  const std::int32_t* k0 = key;
+  const std::int32_t* k1 = key + quarter;
+  const std::int32_t* k2 = key + 2 * quarter;
+  const std::int32_t* k3 = key + 3 * quarter;
+  for (std::size_t l = 0; l < quarter; ++l) {
+    ++c0[k0[l]];
+    ++c1[k1[l]];
+    ++c2[k2[l]];
+    ++c3[k3[l]];
   }
-  if (pairs % 2 != 0) ++cell[a[pairs - 1] + c[pairs - 1]];
+  for (std::size_t l = 4 * quarter; l < pairs; ++l) ++c0[key[l]];
   const std::int64_t* f = table_.f_.data();
   std::int64_t sum = 0;
-  for (std::uint32_t& k : cells_) {
-    sum += f[k];
-    k = 0;
+  if (copies_ == 4) {
+    for (std::size_t k = 0; k < size; ++k) {
+      sum += f[(c0[k] + c1[k]) + (c2[k] + c3[k])];
+      c0[k] = c1[k] = c2[k] = c3[k] = 0;
+    }
+  } else {
+    for (std::size_t k = 0; k < size; ++k) {
+      sum += f[c0[k]];
+      c0[k] = 0;
+    }
   }
   return sum;
 }

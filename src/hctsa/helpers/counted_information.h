@@ -39,6 +39,8 @@ class CountedInformation {
   class Table {
    public:
     explicit Table(std::size_t n);
+    std::int64_t f(std::size_t c) const { return f_[c]; }  // F(c) in units of 2^-scale_bits()
+    int scale_bits() const { return scale_bits_; }
 
    private:
     friend class CountedInformation;
@@ -66,7 +68,7 @@ class CountedInformation {
  private:
   void drop_position(std::size_t lag);
   std::int64_t count_pairs(std::size_t lag);  // sum F(C) over the pairs at a lag > 0
-  std::int64_t count_pairs_then_cells(std::size_t lag);
+  std::int64_t count_pairs_then_cells(std::size_t pairs);
 
   const Table& table_;
   std::span<const std::int32_t> labels_;
@@ -77,7 +79,9 @@ class CountedInformation {
   std::vector<std::uint32_t> columns_;  // S by label of x2
   std::int64_t row_sum_ = 0;            // sum F(R)
   std::int64_t column_sum_ = 0;         // sum F(S)
-  std::vector<std::uint32_t> cells_;    // C at a * m + c; all 0 between calls
+  std::vector<std::int32_t> keys_;      // cell index of each pair at the current lag
+  std::size_t copies_ = 1;              // copies of the matrix when read cell by cell: 1 or 4
+  std::vector<std::uint32_t> cells_;    // C at a * m + c, in copies_ copies; all 0 between calls
 };
 
 }  // namespace tessaly

@@ -56,22 +56,35 @@ void MaxNormNeighbours::build_strips(std::span<const double> x, std::span<const 
   point_.resize(strips * stride);
   sx_.assign(strips * stride, 0.0);
   sz_.resize(strips * stride);
-  fill_.resize(strips);
+  // fill_ keeps kNearby / 2 unused entries on either side, so that the strips
+  // nearby are read without a test.
+  constexpr std::size_t pad = kNearby / 2;
+  fill_.assign(strips + 2 * pad, 0);
+  std::uint32_t* fill = fill_.data() + pad;
   size_.resize(strips);
   x_lo_.resize(strips);
   x_hi_.resize(strips);
   for (std::size_t r = 0; r < m; ++r) strip_of_[by_x[r]] = static_cast<std::uint32_t>(r / strip_);
   for (std::size_t s = 0; s < strips; ++s) {
     const std::size_t count = std::min(m, (s + 1) * strip_) - s * strip_;
-    fill_[s] = static_cast<std::uint32_t>(s * stride + 1);
+    fill[s] = static_cast<std::uint32_t>(s * stride + 1);
     size_[s] = static_cast<std::uint32_t>(count);
     sz_[s * stride] = -kInf;
     sz_[s * stride + count + 1] = kInf;
     x_lo_[s] = x[by_x[s * strip_]];
     x_hi_[s] = x[by_x[s * strip_ + count - 1]];
   }
+  // As each point takes its slot in z order, the next free slot of a strip nearby
+  // is where that strip's points stop lying below it (or equal to it) in z: a
+  // place to start a scan of that strip from, found without a search.
+  split_.resize(strips * stride * kNearby);
   for (const std::uint32_t i : by_z) {
-    const std::uint32_t slot = fill_[strip_of_[i]]++;
+    const std::size_t s = strip_of_[i];
+    const std::uint32_t slot = fill[s];
+    const std::uint32_t* nearby = fill_.data() + s;  // strips s - kNearby / 2 ... s + kNearby / 2
+    std::uint32_t* split = split_.data() + slot * kNearby;
+    for (std::size_t d = 0; d < kNearby; ++d) split[d] = nearby[d];  // a few moves, not a call
+    ++fill[s];
     point_[slot] = i;
     sx_[slot] = x[i];
     sz_[slot] = z[i];
@@ -137,7 +150,8 @@ void MaxNormNeighbours::fourth_distances(std::span<const double> x, std::span<co
         right_turn = !right_turn;
         const std::size_t begin = s * stride + 1;
         const std::size_t end = begin + size_[s];
-        const std::size_t split = first_not_below(sz, begin, end, zi);
+        const std::size_t near = s + kNearby / 2 - own;  // wraps when s is far below own
+        const std::size_t split = near < kNearby ? split_[self * kNearby + near] : first_not_below(sz, begin, end, zi);
         scan(split, split - 1, begin - 1, end);
       }
       out[point_[self]] = best.d3;

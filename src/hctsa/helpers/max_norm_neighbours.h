@@ -39,6 +39,11 @@ class MaxNormNeighbours {
   std::vector<std::uint32_t> point_;     // slot -> point
   std::vector<double> sx_, sz_;          // coordinates by slot: strip by strip, each in z order
   std::vector<double> x_lo_, x_hi_;      // smallest and largest x of each strip
+  // For each slot and each strip t in own - 3 ... own + 3 (t - own + 3): the first
+  // slot of t whose point follows the slot's point in z order; sz below it is not
+  // above the point's z, from it on not below.
+  static constexpr std::size_t kNearby = 7;
+  std::vector<std::uint32_t> split_;
 };
 
 }  // namespace tessaly

@@ -62,6 +62,36 @@ TEST(HctsaCountedInformation, EstimateWithinItsBoundOfTheInformation) {
   }
 }
 
+// The value from the fixed-point sums of counts made the literal way: one pass over
+// the pairs into a full matrix, then the cells, the rows and the columns. The
+// streamed counts, in either form, give the same integers and so the same bits.
+TEST(HctsaCountedInformation, ValueEqualsLiteralCounts) {
+  const CountedInformation::Table table(700);
+  CountedInformation counted(table);
+  for (const Labels& c : label_cases()) {
+    SCOPED_TRACE(c.why);
+    const std::size_t n = c.labels.size();
+    counted.reset(c.labels, c.m);
+    for (std::size_t lag = 0; lag < n; ++lag) {
+      std::vector<std::size_t> cells(c.m * c.m, 0), rows(c.m, 0), columns(c.m, 0);
+      for (std::size_t l = 0; l + lag < n; ++l) {
+        const auto a = static_cast<std::size_t>(c.labels[l]);
+        const auto b = static_cast<std::size_t>(c.labels[l + lag]);
+        ++cells[a * c.m + b];
+        ++rows[a];
+        ++columns[b];
+      }
+      std::int64_t d = 0;
+      for (const std::size_t k : cells) d += table.f(k);
+      for (const std::size_t k : rows) d -= table.f(k);
+      for (const std::size_t k : columns) d -= table.f(k);
+      const double t = static_cast<double>(n - lag);
+      const double literal = static_cast<double>(d) / std::ldexp(t, table.scale_bits()) + std::log(t);
+      ASSERT_EQ(counted.at(lag).value, literal) << "lag " << lag;
+    }
+  }
+}
+
 // Counts beyond 16 bits, and the fixed-point scale of a long series.
 TEST(HctsaCountedInformation, LongSeries) {
   const std::size_t n = 70000;

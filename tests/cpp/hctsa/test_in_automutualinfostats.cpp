@@ -60,7 +60,12 @@ std::vector<std::uint32_t> order_of(std::span<const double> v) {
 TEST(HctsaMaxNormNeighbours, FourthDistanceEqualsTheSortedDistances) {
   MaxNormNeighbours search;
   for (const std::size_t m : {1u, 4u, 5u, 9u, 40u, 300u, 1100u}) {
-    for (const auto& [name, v] : ami_test::kinds(m + 3, m)) {
+    auto cases = ami_test::kinds(m + 3, m);
+    // Far outliers: their queries reach strips well beyond the ones nearby.
+    std::vector<double> far = cases.front().y;
+    for (std::size_t i = 0; i < far.size(); i += 97) far[i] = 50.0 * static_cast<double>(i % 5) - 100.0;
+    cases.push_back({"far outliers", far});
+    for (const auto& [name, v] : cases) {
       SCOPED_TRACE(name + ", m = " + std::to_string(m));
       const std::span<const double> x(v.data(), m);
       const std::span<const double> z(v.data() + 3, m);
