@@ -93,9 +93,13 @@ TEST(Job, CancelStopsTheLoopsSoon) {
       EXPECT_FALSE(job.wait_for(20ms));
       const auto cancelled_at = Clock::now();
       job.cancel();
+      const int running_at = bodies.load();
       EXPECT_THROW(job.finish(), Cancelled);
-      EXPECT_LT(Clock::now() - cancelled_at, 100ms);
+      // Only the bodies already running finish, at most one per thread; the clock
+      // allows for a loaded machine, where a woken thread can wait its turn.
       const int stopped_at = bodies.load();
+      EXPECT_LE(stopped_at - running_at, static_cast<int>(pool_threads()) + 1);
+      EXPECT_LT(Clock::now() - cancelled_at, 1s);
       EXPECT_LT(stopped_at, 10000);
       std::this_thread::sleep_for(5ms);
       EXPECT_EQ(bodies.load(), stopped_at) << "work went on after the job ended";
