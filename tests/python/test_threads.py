@@ -1,8 +1,10 @@
 """Threads and interrupts: tessaly computes without the interpreter lock, several
 Python threads get the serial results, and Ctrl-C stops long computations."""
+import _thread
 import concurrent.futures
 import json
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -48,6 +50,52 @@ def test_python_threads_get_the_serial_results(sunspots):
 
 
 LONG = np.random.default_rng(7).standard_normal(10**6)
+
+
+class Stop(Exception):
+    pass
+
+
+def beside_a_long_call(work):
+    """work() in another thread while this one computes a long tessaly call, which
+    leaves the pool taken: the calls of work() compute each on their own thread.
+    Returns what work() returned."""
+    result = []
+
+    def stop(signum, frame):
+        raise Stop
+
+    def run():
+        time.sleep(0.05)
+        try:
+            result.append(work())
+        finally:
+            _thread.interrupt_main()  # the long call honours Ctrl-C: stop it
+
+    previous = signal.signal(signal.SIGINT, stop)
+    thread = threading.Thread(target=run)
+    try:
+        with pytest.raises(Stop):
+            thread.start()
+            tessaly.extract_catch22_features_cumulative_f(LONG[:20000])
+    finally:
+        thread.join()
+        signal.signal(signal.SIGINT, previous)
+    return result[0]
+
+
+def test_a_call_beside_another_gets_the_bits_of_a_call_alone(sunspots):
+    series = [noise(n, seed) for seed, n in enumerate([30, 700, 2500])]
+    jobs = [lambda y=y: tessaly.catch22_all_f(y, catch24=True).values for y in series]
+    jobs += [lambda y=y: tessaly.tsfeatures_all_f(y, freq=4).values for y in series]
+    jobs += [lambda y=y: tessaly.combined_all_f(y, catch24=True, freq=4).values for y in series]
+    jobs += [lambda: tessaly.compute_hctsa_parallel_f(series[1], False).values,
+             lambda: tessaly.extract_catch22_features_cumulative_f(sunspots[:50]).values,
+             lambda: tessaly.extract_tsfeatures_cumulative_f(sunspots[:40], freq=4).values,
+             lambda: tessaly.extract_combined_features_cumulative_f(sunspots[:30], hctsa=True).values]
+    alone = [bits(job()) for job in jobs]
+    assert beside_a_long_call(lambda: [bits(job()) for job in jobs]) == alone
+
 
 # Calls that take well over a tenth of a second.
 LONG_CALLS = {
@@ -119,6 +167,17 @@ calls = {
     "hctsa": lambda: tessaly.compute_hctsa_parallel_f(long_y, False),
     "combined": lambda: tessaly.combined_all_f(long_y, hctsa=True),
 }
+short = tessaly.catch22_all_f(y[:300]).values
+beside = sys.argv[2] == "beside"
+if beside:
+    # Another thread computes throughout: the interrupted call computes on its own thread.
+    started = threading.Event()
+    def background():
+        started.set()
+        tessaly.extract_catch22_features_cumulative_f(np.tile(y, 3))
+    threading.Thread(target=background, daemon=True).start()
+    started.wait()
+    time.sleep(0.1)
 sent = []
 def interrupt():
     sent.append(time.perf_counter())
@@ -132,9 +191,12 @@ except KeyboardInterrupt:
     latency = time.perf_counter() - sent[0]
 cpu = time.process_time()
 time.sleep(0.3)
-cpu_after = time.process_time() - cpu
-names, table = tessaly_batch.extract([y[:300]], "catch22")
-next_ok = table[0].tolist() == tessaly.catch22_all_f(y[:300]).values
+cpu_after = None if beside else time.process_time() - cpu
+if beside:
+    next_ok = tessaly.catch22_all_f(y[:300]).values == short
+else:
+    names, table = tessaly_batch.extract([y[:300]], "catch22")
+    next_ok = table[0].tolist() == short
 print(json.dumps({"interrupted": True, "latency": latency, "cpu_after": cpu_after, "next_ok": next_ok}))
 """
 
@@ -144,15 +206,29 @@ print(json.dumps({"interrupted": True, "latency": latency, "cpu_after": cpu_afte
 @pytest.mark.parametrize("call", ["batch", "batch_one_thread", "catch22_cumulative", "tsfeatures_cumulative",
                                   "combined_cumulative", "hctsa", "combined"])
 def test_ctrl_c_stops_a_long_call_in_time(call, pool):
-    env = dict(os.environ, TESSALY_NUM_THREADS=str(pool), PYTHONPATH=os.pathsep.join(sys.path))
-    child = subprocess.run([sys.executable, "-c", INTERRUPTED, call], env=env, capture_output=True, text=True,
-                           timeout=120)
-    assert child.returncode == 0, child.stderr
-    outcome = json.loads(child.stdout)
-    assert outcome["interrupted"]
+    outcome = interrupted(call, pool, "alone")
     assert outcome["latency"] < 0.2
     assert outcome["cpu_after"] < 0.03, "work went on after the interrupt"
     assert outcome["next_ok"]
+
+
+@pytest.mark.skipif(SANITIZED, reason="timing under the sanitizers says nothing")
+@pytest.mark.parametrize("pool", [1, 2])
+@pytest.mark.parametrize("call", ["catch22_cumulative", "combined_cumulative", "hctsa", "combined"])
+def test_ctrl_c_stops_a_long_call_beside_another_in_time(call, pool):
+    outcome = interrupted(call, pool, "beside")
+    assert outcome["latency"] < 0.2
+    assert outcome["next_ok"]
+
+
+def interrupted(call, pool, company):
+    env = dict(os.environ, TESSALY_NUM_THREADS=str(pool), PYTHONPATH=os.pathsep.join(sys.path))
+    child = subprocess.run([sys.executable, "-c", INTERRUPTED, call, company], env=env, capture_output=True,
+                           text=True, timeout=120)
+    assert child.returncode == 0, child.stderr
+    outcome = json.loads(child.stdout)
+    assert outcome["interrupted"]
+    return outcome
 
 
 # A daemon thread still computing when the interpreter exits: the thread ends when
