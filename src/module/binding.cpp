@@ -447,8 +447,8 @@ bool compute_without_lock(const Entry& e, const Args& args, Result& out) {
   auto work = [&] { out = compute(e, args); };
   switch (e.run) {
     case Run::Single: compute_unlocked(n, work); return true;
-    case Run::Aggregate: return run_aggregate_unlocked(n, work);
-    case Run::Job: return run_unlocked(work);
+    case Run::Aggregate: return run_aggregate_unlocked(work, n >= kPolledLength);
+    case Run::Job: return run_aggregate_unlocked(work, true);
   }
   return false;
 }

@@ -195,8 +195,8 @@ using Compute = Result (*)(const Args&);
 // it returns.
 enum class Run : unsigned char {
   Single,     // a float or a dict: on the calling thread, unlocked on long series
-  Aggregate,  // a result object: on the pool, as a job that honours Ctrl-C on long series
-  Job,        // a cumulative table: always as a job that honours Ctrl-C
+  Aggregate,  // a result object: on the pool (or alone, beside another call), honouring Ctrl-C on long series
+  Job,        // a cumulative table: as an aggregate, always honouring Ctrl-C
 };
 
 // A module entry: a function row, or (compute == nullptr) a result class to register.

@@ -22,10 +22,23 @@ class Unlocked {
   Unlocked() : state_(PyEval_SaveThread()) {}
   Unlocked(const Unlocked&) = delete;
   Unlocked& operator=(const Unlocked&) = delete;
-  ~Unlocked() noexcept(false) { PyEval_RestoreThread(state_); }
+  ~Unlocked() noexcept(false) {
+    if (!held_) PyEval_RestoreThread(state_);
+  }
+
+  // f() with the lock taken back for its duration; f must not throw.
+  template <class F>
+  void with_lock(F&& f) {
+    held_ = true;  // should taking it end the thread, the unwind must not take it again
+    PyEval_RestoreThread(state_);
+    std::forward<F>(f)();
+    state_ = PyEval_SaveThread();
+    held_ = false;
+  }
 
  private:
   PyThreadState* state_;
+  bool held_ = false;
 };
 
 // From this length on a single feature is computed without the lock: below it,
@@ -51,12 +64,18 @@ using Tick = std::function<bool()>;
 // returns true when work() has returned, or rethrows what it threw.
 bool run_unlocked(std::function<void()> work, std::size_t threads = 0, const Tick& tick = {});
 
-// From this length on an aggregate runs as a job (run_unlocked); a shorter one ends
-// long before a Ctrl-C needs answering, so the calling thread computes alongside
-// the workers, without the lock and without the hand-over of a job.
+// From this length on an aggregate is polled (below); a shorter one ends long
+// before a Ctrl-C needs answering.
 inline constexpr std::size_t kPolledLength = 2048;
 
-// work() for an aggregate of a series of length n; as run_unlocked.
-bool run_aggregate_unlocked(std::size_t n, std::function<void()> work);
+// work() for an aggregate or a cumulative table, without the lock; returns as
+// run_unlocked. A call that finds no other call computing has the pool: polled, as
+// a job (run_unlocked); else the calling thread computes alongside the workers,
+// without the hand-over of a job. A call that finds another one computing (from
+// another Python thread) leaves the pool to it and computes on its own thread
+// alone, so that concurrent calls fill the cores rather than queue for the pool's
+// threads; polled, it takes the lock back every kPollPeriod for the signal
+// handlers, as run_unlocked does. The values are the same either way.
+bool run_aggregate_unlocked(std::function<void()> work, bool polled);
 
 }  // namespace tessaly::py

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -92,12 +93,34 @@ Pool& pool() {
   return *made;
 }
 
-// Where the loops of the current job run and whether it was cancelled. Set on a
-// thread for as long as it runs a job or a body of one of the job's loops.
-struct Context {
-  oneapi::tbb::task_arena* arena = nullptr;
-  const std::atomic<bool>* cancelled = nullptr;  // nullptr: cannot be cancelled
+using Clock = std::chrono::steady_clock;
+
+// Asks the caller of run_inline, every period, whether to go on.
+struct Poller {
+  const std::function<bool()>* poll;
+  Clock::duration period;
+  Clock::time_point next;
+
+  void check() {
+    if (Clock::now() < next) return;
+    if (!(*poll)()) throw Cancelled();
+    next = Clock::now() + period;
+  }
 };
+
+// Where the loops of the current work run and whether it was cancelled. Set on a
+// thread for as long as it runs a job, a body of one of the job's loops, or
+// run_inline work.
+struct Context {
+  oneapi::tbb::task_arena* arena = nullptr;      // nullptr: in order on this thread
+  const std::atomic<bool>* cancelled = nullptr;  // nullptr: cannot be cancelled
+  Poller* poller = nullptr;                      // run_inline work that polls
+};
+
+void check_cancelled(const Context& context) {
+  if (context.cancelled != nullptr && context.cancelled->load(std::memory_order_relaxed)) throw Cancelled();
+  if (context.poller != nullptr) context.poller->check();
+}
 
 thread_local const Context* current = nullptr;
 
@@ -112,19 +135,27 @@ class Enter {
   const Context* saved_;
 };
 
-// The loop is isolated: while a thread waits for it, it runs only tasks of this
-// loop, never the start of another job or another loop's index, which could keep
-// this loop (and its job's cancellation) waiting for unrelated work.
+// Inline work takes the indices in order on its own thread. On the pool the loop
+// is isolated: while a thread waits for it, it runs only tasks of this loop, never
+// the start of another job or another loop's index, which could keep this loop
+// (and its job's cancellation) waiting for unrelated work.
 void run_loop(const Context& context, std::size_t n, const std::function<void(std::size_t)>& body) {
+  if (context.arena == nullptr) {
+    for (std::size_t i = 0; i < n; ++i) {
+      check_cancelled(context);
+      body(i);
+    }
+    return;
+  }
   oneapi::tbb::this_task_arena::isolate([&] {
-    oneapi::tbb::parallel_for(
-        oneapi::tbb::blocked_range<std::size_t>(0, n, 1), [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
-          const Enter enter(context);
-          for (std::size_t i = range.begin(); i != range.end(); ++i) {
-            if (context.cancelled != nullptr && context.cancelled->load(std::memory_order_relaxed)) throw Cancelled();
-            body(i);
-          }
-        });
+    oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<std::size_t>(0, n, 1),
+                              [&](const oneapi::tbb::blocked_range<std::size_t>& range) {
+                                const Enter enter(context);
+                                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                                  check_cancelled(context);
+                                  body(i);
+                                }
+                              });
   });
 }
 
@@ -167,8 +198,15 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
 }
 
 void cancellation_point() {
-  if (current != nullptr && current->cancelled != nullptr && current->cancelled->load(std::memory_order_relaxed))
-    throw Cancelled();
+  if (current != nullptr) check_cancelled(*current);
+}
+
+void run_inline(const std::function<void()>& work, std::chrono::milliseconds period,
+                const std::function<bool()>& poll) {
+  Poller poller{&poll, period, Clock::now() + period};
+  const Context context{nullptr, nullptr, poll ? &poller : nullptr};
+  const Enter enter(context);
+  work();
 }
 
 // ---- jobs -------------------------------------------------------------------------

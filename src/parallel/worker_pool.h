@@ -42,10 +42,20 @@ class Cancelled : public std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
 
-// Throws Cancelled when the calling thread works for a job that was cancelled; does
-// nothing elsewhere. For the rare operation whose one call runs long without a loop
-// of the pool (an O(n^2) scan), so that a cancelled job still stops soon.
+// Throws Cancelled when the calling thread works for a job that was cancelled (or
+// for run_inline work whose poll() asked to stop); elsewhere it does nothing. For the
+// rare operation whose one call runs long without a loop of the pool (an O(n^2)
+// scan), so that cancelled work still stops soon.
 void cancellation_point();
+
+// Runs work() on the calling thread alone: its loops (parallel_for) take their
+// indices in order, here, never on the pool. For a thread that has a core of its own
+// to fill while other work keeps the pool busy. When poll is given, it is called at
+// the loops' checks (before every index) and at cancellation points once `period`
+// has passed since work() began or since its last call; when it returns false,
+// work() is stopped by Cancelled, thrown to the caller like any exception of work().
+void run_inline(const std::function<void()>& work, std::chrono::milliseconds period = {},
+                const std::function<bool()>& poll = {});
 
 // A computation run on the pool while the thread that started it stays free to
 // wait in short steps, report progress or cancel. Its loops (parallel_for) check

@@ -49,6 +49,63 @@ def test_python_threads_get_the_serial_results(sunspots):
 
 LONG = np.random.default_rng(7).standard_normal(10**6)
 
+
+# A long call keeps the pool (of one thread) taken while another thread makes every
+# kind of call, each then computing on its own thread; their bits must be those of
+# the same calls alone.
+BESIDE = r"""
+import _thread, json, signal, threading, time
+import numpy as np
+import tessaly
+
+def noise(n, seed):
+    return np.random.default_rng(seed).standard_normal(n)
+
+series = [noise(n, seed) for seed, n in enumerate([30, 700, 2500])]
+jobs = [lambda y=y: tessaly.catch22_all_f(y, catch24=True).values for y in series]
+jobs += [lambda y=y: tessaly.tsfeatures_all_f(y, freq=4).values for y in series]
+jobs += [lambda y=y: tessaly.combined_all_f(y, catch24=True, freq=4).values for y in series]
+jobs += [lambda: tessaly.compute_hctsa_parallel_f(series[1], False).values,
+         lambda: tessaly.extract_catch22_features_cumulative_f(series[1][:50]).values,
+         lambda: tessaly.extract_tsfeatures_cumulative_f(series[1][:40], freq=4).values,
+         lambda: tessaly.extract_combined_features_cumulative_f(series[1][:30], hctsa=True).values]
+
+def bits(values):
+    return np.asarray(values, dtype=np.float64).view(np.uint64).tolist()
+
+alone = [bits(job()) for job in jobs]
+
+class Stop(Exception):
+    pass
+
+def stop(signum, frame):
+    raise Stop
+
+beside = []
+def run():
+    time.sleep(0.05)
+    try:
+        beside.extend(bits(job()) for job in jobs)
+    finally:
+        _thread.interrupt_main()  # the long call honours Ctrl-C: stop it
+
+signal.signal(signal.SIGINT, stop)
+threading.Thread(target=run).start()
+try:
+    tessaly.extract_catch22_features_cumulative_f(noise(20000, 9))
+    print(json.dumps("the long call ended first"))
+except Stop:
+    print(json.dumps(beside == alone))
+"""
+
+
+def test_calls_beside_a_long_one_get_the_bits_of_calls_alone():
+    env = dict(os.environ, TESSALY_NUM_THREADS="1", PYTHONPATH=os.pathsep.join(sys.path))
+    child = subprocess.run([sys.executable, "-c", BESIDE], env=env, capture_output=True, text=True, timeout=300)
+    assert child.returncode == 0, child.stderr
+    assert json.loads(child.stdout) is True
+
+
 # Calls that take well over a tenth of a second.
 LONG_CALLS = {
     "single_feature": lambda: tessaly.co_first_min_ac_f(LONG[:300000]),
@@ -119,6 +176,17 @@ calls = {
     "hctsa": lambda: tessaly.compute_hctsa_parallel_f(long_y, False),
     "combined": lambda: tessaly.combined_all_f(long_y, hctsa=True),
 }
+short = tessaly.catch22_all_f(y[:300]).values
+beside = sys.argv[2] == "beside"
+if beside:
+    # Another thread computes throughout: the interrupted call computes on its own thread.
+    started = threading.Event()
+    def background():
+        started.set()
+        tessaly.extract_catch22_features_cumulative_f(np.tile(y, 3))
+    threading.Thread(target=background, daemon=True).start()
+    started.wait()
+    time.sleep(0.1)
 sent = []
 def interrupt():
     sent.append(time.perf_counter())
@@ -132,9 +200,12 @@ except KeyboardInterrupt:
     latency = time.perf_counter() - sent[0]
 cpu = time.process_time()
 time.sleep(0.3)
-cpu_after = time.process_time() - cpu
-names, table = tessaly_batch.extract([y[:300]], "catch22")
-next_ok = table[0].tolist() == tessaly.catch22_all_f(y[:300]).values
+cpu_after = None if beside else time.process_time() - cpu
+if beside:
+    next_ok = tessaly.catch22_all_f(y[:300]).values == short
+else:
+    names, table = tessaly_batch.extract([y[:300]], "catch22")
+    next_ok = table[0].tolist() == short
 print(json.dumps({"interrupted": True, "latency": latency, "cpu_after": cpu_after, "next_ok": next_ok}))
 """
 
@@ -144,22 +215,37 @@ print(json.dumps({"interrupted": True, "latency": latency, "cpu_after": cpu_afte
 @pytest.mark.parametrize("call", ["batch", "batch_one_thread", "catch22_cumulative", "tsfeatures_cumulative",
                                   "combined_cumulative", "hctsa", "combined"])
 def test_ctrl_c_stops_a_long_call_in_time(call, pool):
+    outcome = interrupted(call, pool, "alone", deadline=0.2)
+    assert outcome["cpu_after"] < 0.03, "work went on after the interrupt"
+
+
+@pytest.mark.skipif(SANITIZED, reason="timing under the sanitizers says nothing")
+@pytest.mark.parametrize("pool", [1, 2])
+@pytest.mark.parametrize("call", ["catch22_cumulative", "combined_cumulative", "hctsa", "combined"])
+def test_ctrl_c_stops_a_long_call_beside_another_in_time(call, pool):
+    # It stops once the feature it computes has returned, on one thread that shares
+    # the cores with the other call.
+    interrupted(call, pool, "beside", deadline=0.5)
+
+
+def interrupted(call, pool, company, deadline):
+    """Runs the call in a child, interrupts it, and checks that it stopped within the
+    deadline and that the next call works; returns the child's outcome. A loaded
+    machine can hold the woken thread back past the deadline: a late stop is tried
+    again, up to three runs, but a stop that never comes fails at once."""
     env = dict(os.environ, TESSALY_NUM_THREADS=str(pool), PYTHONPATH=os.pathsep.join(sys.path))
     latencies = []
-    # A loaded machine can hold the woken thread back past the deadline: a late
-    # stop is tried again, a stop that never comes or work that goes on is not.
     for _ in range(3):
-        child = subprocess.run([sys.executable, "-c", INTERRUPTED, call], env=env, capture_output=True, text=True,
-                               timeout=120)
+        child = subprocess.run([sys.executable, "-c", INTERRUPTED, call, company], env=env, capture_output=True,
+                               text=True, timeout=120)
         assert child.returncode == 0, child.stderr
         outcome = json.loads(child.stdout)
         assert outcome["interrupted"]
-        assert outcome["cpu_after"] < 0.03, "work went on after the interrupt"
         assert outcome["next_ok"]
         latencies.append(outcome["latency"])
-        if latencies[-1] < 0.2:
-            break
-    assert min(latencies) < 0.2, latencies
+        if latencies[-1] < deadline:
+            return outcome
+    pytest.fail(f"stopped after {min(latencies):.3f} s at best, against {deadline} s: {latencies}")
 
 
 # A daemon thread still computing when the interpreter exits: the thread ends when

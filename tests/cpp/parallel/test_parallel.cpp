@@ -3,6 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -149,6 +152,53 @@ TEST(Job, LoopsOutsideJobsAreUnaffectedByThem) {
   EXPECT_THROW(job.finish(), Cancelled);
 }
 
+// ---- work run inline ----------------------------------------------------------------
+
+TEST(RunInline, LoopsTakeTheirIndicesInOrderOnTheCallingThread) {
+  const auto caller = std::this_thread::get_id();
+  std::vector<std::size_t> order;
+  bool elsewhere = false;
+  run_inline([&] {
+    parallel_for(6, [&](std::size_t i) {
+      parallel_for(7, [&](std::size_t j) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        order.push_back(i * 7 + j);
+      });
+    });
+  });
+  std::vector<std::size_t> expected(42);
+  std::iota(expected.begin(), expected.end(), std::size_t{0});
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(elsewhere);
+  EXPECT_THROW(run_inline([] { parallel_for(100, [](std::size_t i) { check(i != 63, "boom"); }); }), InternalError);
+}
+
+TEST(RunInline, PollIsAskedEveryPeriodAndFalseStopsTheWork) {
+  for (const bool nested : {false, true}) {
+    std::atomic<int> bodies{0};
+    std::vector<Clock::time_point> polls;
+    const auto began = Clock::now();
+    EXPECT_THROW(run_inline([&] { slow_loops(bodies, nested); }, 10ms,
+                            [&] {
+                              polls.push_back(Clock::now());
+                              return polls.size() < 3;
+                            }),
+                 Cancelled);
+    ASSERT_EQ(polls.size(), 3u);
+    EXPECT_GE(polls[0] - began, 10ms);
+    EXPECT_GE(polls[2] - polls[1], 10ms);
+    EXPECT_LT(bodies.load(), 1000);
+  }
+  // A long call without loops polls at its cancellation points.
+  std::vector<double> y(400000);
+  for (std::size_t i = 0; i < y.size(); ++i) y[i] = std::sin(0.37 * static_cast<double>(i * i % 1009));
+  double out = 0.0;
+  const auto began = Clock::now();
+  EXPECT_THROW(run_inline([&] { hurst(y, std::span(&out, 1)); }, 10ms, [] { return false; }), Cancelled);
+  EXPECT_LT(Clock::now() - began, 1s);
+  EXPECT_NO_THROW(cancellation_point());
+}
+
 // Writes the window's length and its last value.
 void length_and_last(std::span<const double> y, std::span<double> out) {
   out[0] = static_cast<double>(y.size());
@@ -195,6 +245,12 @@ TEST(Cumulative, EachWindowIsNormalisedOnItsOwn) {
   EXPECT_EQ(t.rows[2][1], 4.0);
 }
 
+std::vector<std::uint64_t> bit_pattern(const std::vector<double>& v) {
+  std::vector<std::uint64_t> bits(v.size());
+  std::memcpy(bits.data(), v.data(), v.size() * sizeof(double));
+  return bits;
+}
+
 // The window's length, its last value as handed over (guards see it) and as
 // measured, from a call that z-scores its own input.
 void given_and_measured(const Series& y, std::span<double> out) {
@@ -223,7 +279,11 @@ TEST(Cumulative, EveryRowEqualsItsPrefixEvaluatedAloneWhateverTheCallOrder) {
     const CumulativeTable t = cumulative_extract(plan, y, normalize, "VALUE");
     ASSERT_EQ(t.feature_names, (std::vector<std::string>{"VALUE", "given", "last", "len", "measured"}));
     ASSERT_EQ(t.rows.size(), y.size());
+    CumulativeTable inline_table;
+    run_inline([&] { inline_table = cumulative_extract(plan, y, normalize, "VALUE"); });
+    ASSERT_EQ(inline_table.rows.size(), y.size());
     for (std::size_t k = 0; k < y.size(); ++k) {
+      EXPECT_EQ(bit_pattern(inline_table.rows[k]), bit_pattern(t.rows[k])) << "window " << k << " inline";
       std::vector<double> alone(plan.size());
       plan.evaluate_serial(std::span<const double>(y).first(k + 1), normalize, alone);
       const std::vector<double> expected{y[k], alone[1], alone[3], alone[0], alone[2]};
