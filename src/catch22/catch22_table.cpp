@@ -60,22 +60,24 @@ void add_catch22(TableBuilder& b) {
 void add_dn_spread_std(TableBuilder& b) { b.single("DN_Spread_Std", make_call(&dn_spread_std, 1, Input::AsGiven, 1)); }
 
 const Table& catch22_table() {
-  static const Table table = [] {
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Table& table = *new Table([] {
     TableBuilder b;
     add_catch22(b);
     add_dn_spread_std(b);
     return std::move(b).build();
-  }();
+  }());
   return table;
 }
 
 const Plan& catch22_plan(bool catch24) {
-  static const Plan catch22 = [] {
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Plan& catch22 = *new Plan([] {
     std::vector<std::uint32_t> first20(catch22_table().outputs.size() - 1);
     std::iota(first20.begin(), first20.end(), 0u);
     return Plan(catch22_table(), Normalization::PerFeature, std::move(first20));
-  }();
-  static const Plan catch24_plan(catch22_table(), Normalization::PerFeature);
+  }());
+  static const Plan& catch24_plan = *new Plan(catch22_table(), Normalization::PerFeature);
   return catch24 ? catch24_plan : catch22;
 }
 

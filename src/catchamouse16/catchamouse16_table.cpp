@@ -58,11 +58,12 @@ void add_catchamouse16(TableBuilder& b) {
 }
 
 const Table& catchamouse16_table() {
-  static const Table table = [] {
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Table& table = *new Table([] {
     TableBuilder b;
     add_catchamouse16(b);
     return std::move(b).build();
-  }();
+  }());
   return table;
 }
 

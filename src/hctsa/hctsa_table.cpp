@@ -8,7 +8,8 @@
 namespace tessaly {
 
 const Table& hctsa_table() {
-  static const Table table = [] {
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Table& table = *new Table([] {
     TableBuilder b;
     add_hctsa_distribution(b);     // positions 1 to 114
     add_hctsa_autocorrelation(b);  // 115 to 228
@@ -16,7 +17,7 @@ const Table& hctsa_table() {
     add_hctsa_automutualinfo(b);   // 289 to 468
     add_hctsa_compareminami(b);    // 469 to 512
     return std::move(b).build();
-  }();
+  }());
   return table;
 }
 

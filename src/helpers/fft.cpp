@@ -42,7 +42,9 @@ std::span<const Complex> shared_fft_twiddles(std::size_t n, std::vector<Complex>
     std::once_flag once;
     std::vector<Complex> table;
   };
-  static std::array<Entry, kLargestLog2 + 1> tables;  // by log2(n)
+  // By log2(n). Never destroyed: work still running on another thread at exit may
+  // read it.
+  static auto& tables = *new std::array<Entry, kLargestLog2 + 1>;
   Entry& e = tables[static_cast<std::size_t>(std::countr_zero(n))];
   std::call_once(e.once, [&] { e.table = fft_twiddles(n); });
   return e.table;

@@ -528,7 +528,8 @@ class CoreCache {
 };
 
 std::shared_ptr<const fft_detail::Core> core_for(std::size_t n) {
-  static CoreCache cache;
+  // Never destroyed: work still running on another thread at exit may read it.
+  static CoreCache& cache = *new CoreCache;
   return cache.get(n);
 }
 

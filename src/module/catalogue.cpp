@@ -70,7 +70,8 @@ struct Name {
 // z-scores the call's input as the family does. The plan is built on first use.
 template <const Table& (*T)(), Name N>
 double output(std::span<const double> y, bool normalize) {
-  static const Plan plan(T(), Normalization::PerFeature, {T().index_of(N.text)});
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Plan& plan = *new Plan(T(), Normalization::PerFeature, {T().index_of(N.text)});
   double value = 0.0;
   plan.evaluate_serial(y, normalize, {&value, 1});
   return value;
@@ -102,7 +103,8 @@ TSFeaturesOptions tsfeatures_options(std::optional<std::uint64_t> freq = kFreq.u
 
 // The tsfeatures outputs that depend on no option read the table of the defaults.
 const Table& tsfeatures_defaults() {
-  static const Table table = tsfeatures_table(tsfeatures_options());
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Table& table = *new Table(tsfeatures_table(tsfeatures_options()));
   return table;
 }
 
@@ -174,7 +176,8 @@ CumulativeTable extract_tsfeatures_cumulative_f(std::span<const double> series, 
 
 // The hctsa list, the series z-scored once when asked.
 NamedValues compute_hctsa_parallel_f(std::span<const double> y, bool normalize) {
-  static const Plan plan(hctsa_table(), Normalization::WholeSeries);
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Plan& plan = *new Plan(hctsa_table(), Normalization::WholeSeries);
   return evaluate(ClassId::HCTSAResult, plan, y, normalize);
 }
 

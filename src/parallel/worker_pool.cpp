@@ -83,12 +83,13 @@ Pool& pool() {
   // Published only once fully made; a failed attempt leaves `made` empty.
   static std::atomic<Pool*> ready{nullptr};
   static std::mutex creating;
-  static std::unique_ptr<Pool> made;
+  // Never destroyed: work still running on another thread at exit may use it.
+  static Pool* made = nullptr;
   if (Pool* p = ready.load(std::memory_order_acquire)) return *p;
   const std::lock_guard<std::mutex> lock(creating);
   if (!made) {
-    made = make_pool(configured_threads());
-    ready.store(made.get(), std::memory_order_release);
+    made = make_pool(configured_threads()).release();
+    ready.store(made, std::memory_order_release);
   }
   return *made;
 }

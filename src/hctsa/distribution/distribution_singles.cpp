@@ -6,13 +6,14 @@
 namespace tessaly {
 
 const Table& hctsa_singles_table() {
-  static const Table table = [] {
+  // Never destroyed: work still running on another thread at exit may read it.
+  static const Table& table = *new Table([] {
     TableBuilder b;
     add_hctsa_distribution(b);
     b.single("geometric_mean", make_call(&dn_mean, MeanParams{MeanKind::Geometric}));
     b.single("iqm_mean", make_call(&dn_mean, MeanParams{MeanKind::Iqm}));
     return std::move(b).build();
-  }();
+  }());
   return table;
 }
 
