@@ -190,10 +190,7 @@ void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
   Pool& p = pool();
   // A pool of one thread runs the loop on the calling thread anyway: the same
   // indices in the same order, without the hand-over to the arena.
-  if (p.threads == 1) {
-    for (std::size_t i = 0; i < n; ++i) body(i);
-    return;
-  }
+  if (p.threads == 1) return run_loop(Context{}, n, body);
   const Context context{&p.arena, nullptr};
   p.arena.execute([&] { run_loop(context, n, body); });
 }

@@ -8,6 +8,7 @@
 // tries again.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <exception>
@@ -47,6 +48,22 @@ class Cancelled : public std::exception {
 // rare operation whose one call runs long without a loop of the pool (an O(n^2)
 // scan), so that cancelled work still stops soon.
 void cancellation_point();
+
+// body(i, state) for every i in [0, n) on the pool, split among a few tasks: each
+// takes every tasks-th index, in order, with one state = make() kept from one index
+// to the next (buffers made once per task, not per index). Interleaved shares stay
+// even when the work of an index grows with i. Cancelled work stops between indices.
+template <class Make, class Body>
+void parallel_for_interleaved(std::size_t n, Make make, Body body) {
+  const std::size_t tasks = std::min(n, 4 * pool_threads());
+  parallel_for(tasks, [&](std::size_t task) {
+    auto state = make();
+    for (std::size_t i = task; i < n; i += tasks) {
+      cancellation_point();  // as often as a loop of one index per body would
+      body(i, state);
+    }
+  });
+}
 
 // Runs work() on the calling thread alone: its loops (parallel_for) take their
 // indices in order, here, never on the pool. For a thread that has a core of its own

@@ -104,19 +104,19 @@ std::vector<std::uint64_t> compareminami_turns(const Series& y, HistogramAmiBinn
       previous = current;
     }
   };
-  // Bin counts are independent: each writes its own lag, whatever runs it. A
-  // task takes every tasks-th bin count (the work of one grows with the lag of its
-  // turn, so interleaved shares stay even) and keeps its buffers from one to the
-  // next.
-  const std::size_t tasks = std::min(turns.size(), 4 * pool_threads());
-  parallel_for(tasks, [&](std::size_t task) {
-    std::vector<std::int32_t> labels(n);
-    CountedInformation counted(table);
-    for (std::size_t slot = task; slot < turns.size(); slot += tasks) {
-      cancellation_point();  // as often as a loop of one bin count per index would
-      turn_of(slot, labels, counted);
-    }
-  });
+  // Bin counts are independent: each writes its own lag, whatever runs it. The
+  // work of one grows with the lag of its turn; a task keeps its buffers from one
+  // bin count to the next.
+  struct Buffers {
+    std::vector<std::int32_t> labels;
+    CountedInformation counted;
+  };
+  parallel_for_interleaved(
+      turns.size(),
+      [&] {
+        return Buffers{std::vector<std::int32_t>(n), CountedInformation(table)};
+      },
+      [&](std::size_t slot, Buffers& w) { turn_of(slot, w.labels, w.counted); });
   return turns;
 }
 

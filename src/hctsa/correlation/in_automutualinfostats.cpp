@@ -111,7 +111,7 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return y[a] < y[b]; });
 
   // Lags are independent: each writes its own element, whatever runs it. A task
-  // takes every tasks-th lag and keeps its buffers from one lag to the next.
+  // keeps its buffers from one lag to the next.
   struct Buffers {
     std::vector<std::uint32_t> by_x, by_z, rank_x, rank_z;
     std::vector<double> xs, zs, eps;
@@ -150,14 +150,8 @@ std::vector<double> ami_kraskov(std::span<const double> y, std::uint64_t max_tau
     }
     ami[k] = psi_k - s / static_cast<double>(m) + psi[m];
   };
-  const std::size_t tasks = std::min(ami.size(), 4 * pool_threads());
-  parallel_for(tasks, [&](std::size_t task) {
-    Buffers w;
-    for (std::size_t k = task; k < ami.size(); k += tasks) {
-      cancellation_point();  // as often as a loop of one lag per index would
-      one_lag(k, w);
-    }
-  });
+  parallel_for_interleaved(
+      ami.size(), [] { return Buffers{}; }, one_lag);
   return ami;
 }
 
