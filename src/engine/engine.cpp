@@ -362,6 +362,7 @@ PyMODINIT_FUNC PyInit__engine() {
   using tessaly::py::Ref;
   try {
     tessaly::init_gsl();
+    tessaly::py::stop_jobs_at_exit();
     tessaly::py::name_internal_failure("tessaly_batch.InternalFailure");
     Ref module = Ref::steal(PyModule_Create(&tessaly::py::module_def));
     if (!module) return nullptr;

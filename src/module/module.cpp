@@ -11,6 +11,7 @@
 #include "module/catalogue.h"
 #include "module/pyref.h"
 #include "module/result_types.h"
+#include "module/unlocked.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ PyMODINIT_FUNC PyInit_tessaly() {
   }
   try {
     tessaly::init_gsl();
+    tessaly::py::stop_jobs_at_exit();
     PyObject* module = build_module();
     created = module != nullptr;
     return module;

@@ -104,4 +104,9 @@ bool run_aggregate_unlocked(std::function<void()> work, bool polled) {
   return true;
 }
 
+void stop_jobs_at_exit() {
+  // A full table of exit functions leaves the process as it was.
+  Py_AtExit([] { stop_jobs(std::chrono::seconds(2)); });
+}
+
 }  // namespace tessaly::py

@@ -78,4 +78,8 @@ inline constexpr std::size_t kPolledLength = 2048;
 // handlers, as run_unlocked does. The values are the same either way.
 bool run_aggregate_unlocked(std::function<void()> work, bool polled);
 
+// Has the interpreter's finalisation end by stopping the pool's jobs (stop_jobs):
+// a daemon thread's job must not run on while the process exits. For module init.
+void stop_jobs_at_exit();
+
 }  // namespace tessaly::py

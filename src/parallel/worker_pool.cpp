@@ -20,6 +20,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "helpers/internal_error.h"
 
@@ -118,8 +119,16 @@ struct Context {
   Poller* poller = nullptr;                      // run_inline work that polls
 };
 
+// Set once the process stops its jobs (stop_jobs): every job counts as cancelled.
+std::atomic<bool> stopping_jobs{false};
+std::atomic<std::size_t> jobs_running{0};  // made and not yet done
+
+bool job_cancelled(const std::atomic<bool>& cancelled) {
+  return cancelled.load(std::memory_order_relaxed) || stopping_jobs.load(std::memory_order_relaxed);
+}
+
 void check_cancelled(const Context& context) {
-  if (context.cancelled != nullptr && context.cancelled->load(std::memory_order_relaxed)) throw Cancelled();
+  if (context.cancelled != nullptr && job_cancelled(*context.cancelled)) throw Cancelled();
   if (context.poller != nullptr) context.poller->check();
 }
 
@@ -230,19 +239,23 @@ Job::Job(std::function<void()> work, std::size_t threads) : state_(std::make_sha
   state_->work = std::move(work);
   state_->context = {arena, &state_->cancelled};
   // The task keeps the state alive; the job waits for it before it ends.
+  ++jobs_running;
   arena->enqueue([state = state_] {
     {
       const Enter enter(state->context);
       try {
-        if (state->cancelled.load()) throw Cancelled();
+        if (job_cancelled(state->cancelled)) throw Cancelled();
         state->work();
       } catch (...) {
         state->error = std::current_exception();
       }
     }
-    const std::lock_guard lock(state->mutex);
-    state->done = true;
-    state->finished.notify_all();
+    {
+      const std::lock_guard lock(state->mutex);
+      state->done = true;
+      state->finished.notify_all();
+    }
+    --jobs_running;
   });
 }
 
@@ -266,6 +279,12 @@ void Job::cancel() { state_->cancelled.store(true); }
 void Job::finish() {
   wait();
   if (state_->error) std::rethrow_exception(state_->error);
+}
+
+void stop_jobs(std::chrono::milliseconds timeout) {
+  stopping_jobs.store(true);
+  const auto give_up = Clock::now() + timeout;
+  while (jobs_running.load() > 0 && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace tessaly

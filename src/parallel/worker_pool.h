@@ -65,6 +65,11 @@ void parallel_for_interleaved(std::size_t n, Make make, Body body) {
   });
 }
 
+// Cancels every job, now and to come, and waits at most `timeout` for those running
+// to end: for the end of the process, so that no job still works on the pool's
+// threads while the process tears down what they use. Returns either way.
+void stop_jobs(std::chrono::milliseconds timeout);
+
 // Runs work() on the calling thread alone: its loops (parallel_for) take their
 // indices in order, here, never on the pool. For a thread that has a core of its own
 // to fill while other work keeps the pool busy. When poll is given, it is called at

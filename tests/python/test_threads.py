@@ -248,6 +248,19 @@ def interrupted(call, pool, company, deadline):
     pytest.fail(f"stopped after {min(latencies):.3f} s at best, against {deadline} s: {latencies}")
 
 
+@pytest.mark.skipif(SANITIZED, reason="children lack the sanitizer runtime")
+def test_a_job_cancelled_at_exit_ends_before_the_process():
+    # The daemon thread's job is still stopping when the interpreter ends: it must be
+    # over before the process tears down what the pool's threads use. The race is
+    # rare, so the exit is tried a number of times.
+    env = dict(os.environ, TESSALY_NUM_THREADS="2", PYTHONPATH=os.pathsep.join(sys.path))
+    for _ in range(15):
+        child = subprocess.run([sys.executable, "-c", INTERRUPTED, "combined_cumulative", "beside"], env=env,
+                               capture_output=True, text=True, timeout=120)
+        assert child.returncode == 0, child.stderr
+        assert child.stderr == ""
+
+
 # A daemon thread still computing when the interpreter exits: the thread ends when
 # it takes the lock back, which must leave the process to exit cleanly.
 AT_EXIT = r"""
