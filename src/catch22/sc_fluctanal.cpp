@@ -103,7 +103,8 @@ inline Lanes window_part(Lanes first, Lanes second, LaneMask nan) {
 }
 
 // Eight consecutive windows of one size, the common case: all state stays in
-// registers from the sums to the parts.
+// registers from the sums to the parts. `first` and `second` hold the sums of x * c
+// and c, then the residuals' sum of squares or maximum and minimum.
 template <FluctMethod Method>
 void measure_uniform(const double* c0, std::size_t tau, bool c_finite, const AbscissaSums& sums, double* part) {
   const double* p[kGroup];
@@ -146,7 +147,8 @@ void measure_uniform(const double* c0, std::size_t tau, bool c_finite, const Abs
 }
 
 // Up to eight windows of any sizes, each with its own state carried from phase to
-// phase; index i is the window's place in the group.
+// phase (a and b as `first` and `second` above); index i is the window's place in
+// the group.
 struct Group {
   std::size_t count = 0;
   std::array<const double*, kGroup> start{};
