@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "helpers/fluctuation.h"
 #include "helpers/internal_error.h"
 #include "helpers/linear_fit.h"
 #include "support/feature.h"
@@ -136,8 +137,10 @@ double literal_fluctuation(std::span<const double> c, std::size_t tau, FluctMeth
   return std::sqrt(f / static_cast<double>(segments));
 }
 
-// Two windows share a vector; odd and even window counts, single windows, a window
-// longer than the series, ties, cancellation, NaN, infinity and overflow.
+// Windows go eight to a group, across sizes where a size has fewer left: full groups
+// of one size, mixed groups of several sizes (any order), odd and even window counts,
+// single windows, a window longer than the series; ties, cancellation, NaN, infinity
+// and overflow.
 TEST(C22bFluctAnal, FluctuationEqualsThePerWindowFitBitForBit) {
   std::vector<std::pair<std::string, std::vector<double>>> series;
   for (std::size_t n : {1u, 7u, 20u, 101u, 1000u}) {
@@ -154,14 +157,20 @@ TEST(C22bFluctAnal, FluctuationEqualsThePerWindowFitBitForBit) {
     series.emplace_back("infinity" + at, inf_in);
     series.emplace_back("overflowing" + at, scaled(mt_uniform(n, n + 3), 1e307));
   }
-  const std::vector<std::uint64_t> sizes = {1, 2, 3, 5, 6, 13, 50, 333, 500, 1001};
-  for (const auto& [why, c] : series) {
-    for (const FluctMethod method : {FluctMethod::Dfa, FluctMethod::RsRangeFit}) {
-      const std::vector<double> got = fluct_detail::fluctuations(c, sizes, method);
-      for (std::size_t k = 0; k < sizes.size(); ++k) {
-        SCOPED_TRACE(why + " tau=" + std::to_string(sizes[k]));
-        const double want = literal_fluctuation(c, sizes[k], method);
-        EXPECT_TRUE(same_bits(want, got[k])) << want << " vs " << got[k];
+  const std::vector<std::uint64_t> ladders[] = {
+      {1, 2, 3, 5, 6, 13, 50, 333, 500, 1001},
+      {40, 7, 500, 5, 333, 6, 1, 9, 41},
+      fluctuation_window_sizes(1000),
+  };
+  for (const auto& sizes : ladders) {
+    for (const auto& [why, c] : series) {
+      for (const FluctMethod method : {FluctMethod::Dfa, FluctMethod::RsRangeFit}) {
+        const std::vector<double> got = fluct_detail::fluctuations(c, sizes, method);
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+          SCOPED_TRACE(why + " tau=" + std::to_string(sizes[k]));
+          const double want = literal_fluctuation(c, sizes[k], method);
+          EXPECT_TRUE(same_bits(want, got[k])) << want << " vs " << got[k];
+        }
       }
     }
   }
