@@ -395,7 +395,19 @@ void lagged_product_means(std::span<const double> z, std::size_t first, std::spa
     const std::size_t common = n - (lag + kBlock - 1);  // i range every lag of the block covers
     Lanes acc[kBlock / 2];
     for (Lanes& a : acc) a = both_lanes(-0.0);
-    for (std::size_t i = 0; i < common; ++i) {
+    // Two positions per step (one load gives both factors y[i], y[i + 1]); each lane
+    // still adds position i before position i + 1.
+    std::size_t i = 0;
+    for (; i + 2 <= common; i += 2) {
+      const Lanes pair = load_lanes(y + i);
+      const Lanes y0 = Lanes{pair[0], pair[0]}, y1 = Lanes{pair[1], pair[1]};
+      const double* ahead = y + i + lag;
+#pragma GCC unroll 4
+      for (std::size_t p = 0; p < kBlock / 2; ++p) acc[p] += y0 * load_lanes(ahead + 2 * p);
+#pragma GCC unroll 4
+      for (std::size_t p = 0; p < kBlock / 2; ++p) acc[p] += y1 * load_lanes(ahead + 1 + 2 * p);
+    }
+    if (i < common) {
       const Lanes yi = both_lanes(y[i]);
       const double* ahead = y + i + lag;
 #pragma GCC unroll 4
