@@ -99,6 +99,13 @@ class SplitLevels {
   // each) and returns the one that holds the leading `outputs` entries. The first
   // pass reads `in` and writes b, and the passes then alternate, so `in` may be a
   // itself.
+  // Whether run() returns a (else b): the first pass writes b, one level alone or
+  // two at a time.
+  bool last_pass_writes_a() const {
+    const unsigned levels = static_cast<unsigned>(std::countr_zero(n_));
+    return n_ < 2 || (levels / 2 + levels % 2) % 2 == 0;
+  }
+
   Part run(Source in, Part a, Part b, std::size_t outputs) const {
     if (n_ < 2) {
       std::copy(in.re, in.re + n_, a.re);
@@ -377,11 +384,22 @@ void fft_split_leading(std::span<const double> re, std::span<const double> im, s
   if (im.size() != n || out_im.size() != outputs || outputs > n ||
       (n > 1 && (!is_power_of_two(n) || half_tw.size() < n / 2)))
     throw std::invalid_argument("fft: length must be a power of two covered by the table");
+  const SplitLevels levels(n, half_tw.data(), 1);
+  const SplitLevels::Source in{re.data(), im.data()};
+  if (outputs == n && n >= 2 && out_re.data() != re.data() && out_im.data() != im.data()) {
+    // Every entry wanted: the output itself serves as the buffer the last pass writes.
+    const auto other = scratch(n);
+    const SplitLevels::Part out{out_re.data(), out_im.data()}, tmp{other.get(), other.get() + n};
+    if (levels.last_pass_writes_a())
+      levels.run(in, out, tmp, outputs);
+    else
+      levels.run(in, tmp, out, outputs);
+    return;
+  }
   const auto buffers = scratch(2 * n);
   double* a = buffers.get();
   double* b = a + 2 * n;
-  const SplitLevels levels(n, half_tw.data(), 1);
-  const SplitLevels::Part out = levels.run({re.data(), im.data()}, {a, a + n}, {b, b + n}, outputs);
+  const SplitLevels::Part out = levels.run(in, {a, a + n}, {b, b + n}, outputs);
   std::copy(out.re, out.re + outputs, out_re.begin());
   std::copy(out.im, out.im + outputs, out_im.begin());
 }
