@@ -255,15 +255,50 @@ class SplitLevels {
     for (std::size_t k = 0; k < limit[0]; ++k) {
       const Pair w = broadcast(twiddle(2 * s * k)), v0 = broadcast(twiddle(s * k)),
                  v1 = broadcast(twiddle(s * k + quarter));
-      const Source a{src.re + 4 * s * k, src.im + 4 * s * k};
-      const Part c{dst.re + s * k, dst.im + s * k};
-      const bool all = k < limit[3];
-      for (std::size_t o = 0; o < s; o += 2) {
-        const Quad q = butterflies4(load(a, o), load(a, s + o), load(a, 2 * s + o), load(a, 3 * s + o), w, v0, v1);
-        store(c, o, q.c0);
-        if (all || k < limit[1]) store(c, quarter + o, q.c1);
-        if (all || k < limit[2]) store(c, 2 * quarter + o, q.c2);
-        if (all) store(c, 3 * quarter + o, q.c3);
+      const double* are = src.re + 4 * s * k;
+      const double* aim = src.im + 4 * s * k;
+      double* cre = dst.re + s * k;
+      double* cim = dst.im + s * k;
+      if (k < limit[3])
+        radix4_group<S, true>(are, aim, cre, cim, s, quarter, w, v0, v1, true, true);
+      else
+        radix4_group<S, false>(are, aim, cre, cim, s, quarter, w, v0, v1, k < limit[1], k < limit[2]);
+    }
+  }
+
+  // One group of radix4: inputs are[m s + o], outputs cre[m quarter + o]; with All
+  // false, output 0 and those flagged. The two buffers never overlap.
+  template <std::size_t S, bool All>
+  static void radix4_group(const double* __restrict are, const double* __restrict aim, double* __restrict cre,
+                           double* __restrict cim, std::size_t s_runtime, std::size_t quarter, Pair w, Pair v0, Pair v1,
+                           bool store1, bool store2) {
+    const std::size_t s = S != 0 ? S : s_runtime;
+    for (std::size_t o = 0; o < s; o += 2) {
+      const Pair a0{load_lanes(are + o), load_lanes(aim + o)};
+      const Pair a2{load_lanes(are + 2 * s + o), load_lanes(aim + 2 * s + o)};
+      const Pair t = mul(w, a2);
+      const Pair b0 = add(a0, t), b2 = sub(a0, t);
+      const Pair a1{load_lanes(are + s + o), load_lanes(aim + s + o)};
+      const Pair a3{load_lanes(are + 3 * s + o), load_lanes(aim + 3 * s + o)};
+      const Pair u = mul(w, a3);
+      const Pair b1 = add(a1, u), b3 = sub(a1, u);
+      const Pair t0 = mul(v0, b1);
+      const Pair c0 = add(b0, t0), c2 = sub(b0, t0);
+      store_lanes(cre + o, c0.re);
+      store_lanes(cim + o, c0.im);
+      if (All || store2) {
+        store_lanes(cre + 2 * quarter + o, c2.re);
+        store_lanes(cim + 2 * quarter + o, c2.im);
+      }
+      const Pair t1 = mul(v1, b3);
+      const Pair c1 = add(b2, t1), c3 = sub(b2, t1);
+      if (All || store1) {
+        store_lanes(cre + quarter + o, c1.re);
+        store_lanes(cim + quarter + o, c1.im);
+      }
+      if (All) {
+        store_lanes(cre + 3 * quarter + o, c3.re);
+        store_lanes(cim + 3 * quarter + o, c3.im);
       }
     }
   }
