@@ -95,10 +95,6 @@ class SplitLevels {
   SplitLevels(std::size_t n, const Complex* tw, std::size_t tw_stride)
       : n_(n), half_(n / 2), tw_(tw), tw_stride_(tw_stride) {}
 
-  // Transforms `in`, which stays untouched, through the buffers a and b (n entries
-  // each) and returns the one that holds the leading `outputs` entries. The first
-  // pass reads `in` and writes b, and the passes then alternate, so `in` may be a
-  // itself.
   // Whether run() returns a (else b): the first pass writes b, one level alone or
   // two at a time.
   bool last_pass_writes_a() const {
@@ -106,6 +102,10 @@ class SplitLevels {
     return n_ < 2 || (levels / 2 + levels % 2) % 2 == 0;
   }
 
+  // Transforms `in`, which stays untouched, through the buffers a and b (n entries
+  // each) and returns the one that holds the leading `outputs` entries. The first
+  // pass reads `in` and writes b, and the passes then alternate, so `in` may be a
+  // itself.
   Part run(Source in, Part a, Part b, std::size_t outputs) const {
     if (n_ < 2) {
       std::copy(in.re, in.re + n_, a.re);
@@ -153,7 +153,7 @@ class SplitLevels {
   Complex twiddle(std::size_t i) const { return tw_[i * tw_stride_]; }
 
   // Groups of stride s whose output k s + o + shift is needed for some o < s.
-  std::size_t groups_needed(std::size_t need, std::size_t s, std::size_t shift, std::size_t groups) const {
+  static std::size_t groups_needed(std::size_t need, std::size_t s, std::size_t shift, std::size_t groups) {
     return need > shift ? std::min(groups, ceil_div(need - shift, s)) : 0;
   }
 
