@@ -395,7 +395,20 @@ void lagged_product_means(std::span<const double> z, std::size_t first, std::spa
     const std::size_t common = n - (lag + kBlock - 1);  // i range every lag of the block covers
     Lanes acc[kBlock / 2];
     for (Lanes& a : acc) a = both_lanes(-0.0);
-    for (std::size_t i = 0; i < common; ++i) {
+    // Four positions per step (two loads give the factors y[i] ... y[i + 3]); each
+    // lane still adds its products in increasing position.
+    std::size_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+      const Lanes y01 = load_lanes(y + i), y23 = load_lanes(y + i + 2);
+      const Lanes factor[4] = {Lanes{y01[0], y01[0]}, Lanes{y01[1], y01[1]}, Lanes{y23[0], y23[0]},
+                               Lanes{y23[1], y23[1]}};
+      const double* ahead = y + i + lag;
+#pragma GCC unroll 4
+      for (std::size_t q = 0; q < 4; ++q)
+#pragma GCC unroll 4
+        for (std::size_t p = 0; p < kBlock / 2; ++p) acc[p] += factor[q] * load_lanes(ahead + q + 2 * p);
+    }
+    for (; i < common; ++i) {
       const Lanes yi = both_lanes(y[i]);
       const double* ahead = y + i + lag;
 #pragma GCC unroll 4

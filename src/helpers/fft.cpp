@@ -62,11 +62,21 @@ namespace {
 // w(i) is tw[i * tw_stride / 2]: every other entry of the full table, or each entry
 // of the half table.
 //
+// Two levels, at strides 2s and s, run as one pass over memory: the four values
+// a_m = src[4sk + o + ms] (m = 0 ... 3) feed the level at 2s, whose four results
+// are exactly the values the level at s then combines,
+//   b0 = a0 + w a2,  b2 = a0 - w a2,  b1 = a1 + w a3,  b3 = a1 - w a3     (w = w(4sk))
+//   dst[sk + o] = b0 + v0 b1,  dst[sk + o + n/2] = b0 - v0 b1            (v0 = w(2sk))
+//   dst[sk + o + n/4] = b2 + v1 b3,  dst[sk + o + 3n/4] = b2 - v1 b3     (v1 = w(2sk + n/2))
+// each butterfly with the same operations as alone, so the bits do not change; the
+// values of the level between stay in registers. With an odd number of levels the
+// deepest (one group at stride n/2) runs alone first.
+//
 // The real and imaginary parts sit in separate arrays, so two neighbouring
 // butterflies fill the two lanes of a vector, each computing
 //   t = (wr or - wi oi, wr oi + wi or),  lo = e + t,  hi = e - t
 // exactly as one butterfly alone. At stride 1 the neighbours are two values of k,
-// each with its own twiddle.
+// each with its own twiddles.
 //
 // Only the first `outputs` entries are produced: an output below half at stride s
 // reads the entries of the level before below 2s ceil(p / s), so each level computes
@@ -85,9 +95,16 @@ class SplitLevels {
   SplitLevels(std::size_t n, const Complex* tw, std::size_t tw_stride)
       : n_(n), half_(n / 2), tw_(tw), tw_stride_(tw_stride) {}
 
+  // Whether run() returns a (else b): the first pass writes b, one level alone or
+  // two at a time.
+  bool last_pass_writes_a() const {
+    const unsigned levels = static_cast<unsigned>(std::countr_zero(n_));
+    return n_ < 2 || (levels / 2 + levels % 2) % 2 == 0;
+  }
+
   // Transforms `in`, which stays untouched, through the buffers a and b (n entries
-  // each) and returns the one that holds the leading `outputs` entries. The deepest
-  // level reads `in` and writes b, and the levels then alternate, so `in` may be a
+  // each) and returns the one that holds the leading `outputs` entries. The first
+  // pass reads `in` and writes b, and the passes then alternate, so `in` may be a
   // itself.
   Part run(Source in, Part a, Part b, std::size_t outputs) const {
     if (n_ < 2) {
@@ -103,34 +120,60 @@ class SplitLevels {
       const std::size_t s = std::size_t{1} << level;
       need[level + 1] = need[level] > half_ ? n_ : std::min(n_, 2 * s * ceil_div(need[level], s));
     }
-    Part dst = a;
-    for (unsigned level = levels; level-- > 0;) {
-      const std::size_t s = std::size_t{1} << level;
-      const bool deepest = level + 1 == levels;
-      const Source src = deepest ? in : Source{dst.re, dst.im};
-      dst = (levels - 1 - level) % 2 == 0 ? b : a;
-      const std::size_t k_lo = std::min(half_ / s, ceil_div(need[level], s));
-      const std::size_t k_hi = need[level] > half_ ? ceil_div(need[level] - half_, s) : 0;
-      if (s == 1)
-        unit_stride(dst, src, k_lo, k_hi);
-      else
-        for (std::size_t k = 0; k < k_lo; ++k) wide_stride(dst, src, s, k, k < k_hi);
+    Source src = in;
+    Part dst = b, written = b;
+    auto next_pass = [&] {  // what this pass wrote is what the next one reads
+      written = dst;
+      src = {dst.re, dst.im};
+      dst = dst.re == a.re ? b : a;
+    };
+    unsigned level = levels;
+    if (levels % 2 == 1) {
+      level = levels - 1;
+      radix2(dst, src, std::size_t{1} << level, need[level]);
+      next_pass();
     }
-    return dst;
+    while (level > 0) {
+      level -= 2;
+      const std::size_t s = std::size_t{1} << level;
+      if (s == 1)
+        radix4_unit(dst, src, need[level]);
+      else if (s == 4)
+        radix4<4>(dst, src, s, need[level]);
+      else
+        radix4<0>(dst, src, s, need[level]);
+      next_pass();
+    }
+    return written;
   }
 
  private:
   static std::size_t ceil_div(std::size_t x, std::size_t d) { return (x + d - 1) / d; }
 
-  // Offsets 0 ... s - 1 of group k, two at a time (s is even).
-  void wide_stride(Part dst, Source src, std::size_t s, std::size_t k, bool both) const {
-    const Complex w = tw_[s * k * tw_stride_];
-    const std::size_t e = 2 * s * k, lo = s * k;
-    const Group g{src.re + e, src.im + e, dst.re + lo, dst.im + lo};
-    if (both)
-      group<true>(g, s, half_, both_lanes(w.re), both_lanes(w.im));
-    else
-      group<false>(g, s, half_, both_lanes(w.re), both_lanes(w.im));
+  Complex twiddle(std::size_t i) const { return tw_[i * tw_stride_]; }
+
+  // Groups of stride s whose output k s + o + shift is needed for some o < s.
+  static std::size_t groups_needed(std::size_t need, std::size_t s, std::size_t shift, std::size_t groups) {
+    return need > shift ? std::min(groups, ceil_div(need - shift, s)) : 0;
+  }
+
+  // One level alone.
+  void radix2(Part dst, Source src, std::size_t s, std::size_t need) const {
+    const std::size_t k_lo = groups_needed(need, s, 0, half_ / s);
+    const std::size_t k_hi = groups_needed(need, s, half_, half_ / s);
+    if (s == 1) {
+      unit_stride(dst, src, k_lo, k_hi);
+      return;
+    }
+    for (std::size_t k = 0; k < k_lo; ++k) {
+      const Complex w = twiddle(s * k);
+      const std::size_t e = 2 * s * k, lo = s * k;
+      const Group g{src.re + e, src.im + e, dst.re + lo, dst.im + lo};
+      if (k < k_hi)
+        group<true>(g, s, half_, both_lanes(w.re), both_lanes(w.im));
+      else
+        group<false>(g, s, half_, both_lanes(w.re), both_lanes(w.im));
+    }
   }
 
   struct Group {
@@ -157,33 +200,12 @@ class SplitLevels {
     }
   }
 
-  // Stride 1: entries 2k and 2k + 1 give entries k and k + half, two values of k at
-  // a time.
+  // Stride 1 alone (n = 2): entries 2k and 2k + 1 give entries k and k + half.
   void unit_stride(Part dst, Source src, std::size_t k_lo, std::size_t k_hi) const {
-    std::size_t k = 0;
-    for (; k + 2 <= k_lo; k += 2) {
-      const Lanes a_re = load_lanes(src.re + 2 * k), b_re = load_lanes(src.re + 2 * k + 2);
-      const Lanes a_im = load_lanes(src.im + 2 * k), b_im = load_lanes(src.im + 2 * k + 2);
-      const Lanes ere{a_re[0], b_re[0]}, ore{a_re[1], b_re[1]};
-      const Lanes eim{a_im[0], b_im[0]}, oim{a_im[1], b_im[1]};
-      const Complex w0 = tw_[k * tw_stride_], w1 = tw_[(k + 1) * tw_stride_];
-      const Lanes wr{w0.re, w1.re}, wi{w0.im, w1.im};
-      const Lanes tre = wr * ore - wi * oim, tim = wr * oim + wi * ore;
-      store_lanes(dst.re + k, ere + tre);
-      store_lanes(dst.im + k, eim + tim);
-      const Lanes hre = ere - tre, him = eim - tim;
-      if (k + 2 <= k_hi) {
-        store_lanes(dst.re + k + half_, hre);
-        store_lanes(dst.im + k + half_, him);
-      } else if (k < k_hi) {
-        dst.re[k + half_] = hre[0];
-        dst.im[k + half_] = him[0];
-      }
-    }
-    for (; k < k_lo; ++k) {
+    for (std::size_t k = 0; k < k_lo; ++k) {
       const double ere = src.re[2 * k], eim = src.im[2 * k];
       const double ore = src.re[2 * k + 1], oim = src.im[2 * k + 1];
-      const Complex w = tw_[k * tw_stride_];
+      const Complex w = twiddle(k);
       const double tre = w.re * ore - w.im * oim, tim = w.re * oim + w.im * ore;
       dst.re[k] = ere + tre;
       dst.im[k] = eim + tim;
@@ -191,6 +213,143 @@ class SplitLevels {
         dst.re[k + half_] = ere - tre;
         dst.im[k + half_] = eim - tim;
       }
+    }
+  }
+
+  // A complex pair of vectors: two butterflies side by side.
+  struct Pair {
+    Lanes re, im;
+  };
+  static Pair mul(Pair w, Pair x) { return {w.re * x.re - w.im * x.im, w.re * x.im + w.im * x.re}; }
+  static Pair add(Pair x, Pair y) { return {x.re + y.re, x.im + y.im}; }
+  static Pair sub(Pair x, Pair y) { return {x.re - y.re, x.im - y.im}; }
+  static Pair broadcast(Complex w) { return {both_lanes(w.re), both_lanes(w.im)}; }
+  static Pair pair_of(Complex x, Complex y) { return {Lanes{x.re, y.re}, Lanes{x.im, y.im}}; }
+  static Pair load(Source p, std::size_t i) { return {load_lanes(p.re + i), load_lanes(p.im + i)}; }
+  static void store(Part p, std::size_t i, Pair v) {
+    store_lanes(p.re + i, v.re);
+    store_lanes(p.im + i, v.im);
+  }
+
+  // The two levels' four butterflies on the inputs a0 ... a3; c_m goes to
+  // dst[sk + o + m n/4].
+  struct Quad {
+    Pair c0, c1, c2, c3;
+  };
+  static Quad butterflies4(Pair a0, Pair a1, Pair a2, Pair a3, Pair w, Pair v0, Pair v1) {
+    const Pair t = mul(w, a2), u = mul(w, a3);
+    const Pair b0 = add(a0, t), b2 = sub(a0, t);
+    const Pair b1 = add(a1, u), b3 = sub(a1, u);
+    const Pair t0 = mul(v0, b1), t1 = mul(v1, b3);
+    return {add(b0, t0), add(b2, t1), sub(b0, t0), sub(b2, t1)};
+  }
+
+  // Levels 2s and s in one pass, s >= 4 (a multiple of 4; S = s when fixed at
+  // compile time, 0 otherwise).
+  template <std::size_t S>
+  void radix4(Part dst, Source src, std::size_t s_runtime, std::size_t need) const {
+    const std::size_t s = S != 0 ? S : s_runtime;
+    const std::size_t quarter = n_ / 4, groups = quarter / s;
+    std::size_t limit[4];  // groups whose output m is needed
+    for (std::size_t m = 0; m < 4; ++m) limit[m] = groups_needed(need, s, m * quarter, groups);
+    for (std::size_t k = 0; k < limit[0]; ++k) {
+      const Pair w = broadcast(twiddle(2 * s * k)), v0 = broadcast(twiddle(s * k)),
+                 v1 = broadcast(twiddle(s * k + quarter));
+      const double* are = src.re + 4 * s * k;
+      const double* aim = src.im + 4 * s * k;
+      double* cre = dst.re + s * k;
+      double* cim = dst.im + s * k;
+      if (k < limit[3])
+        radix4_group<S, true>(are, aim, cre, cim, s, quarter, w, v0, v1, true, true);
+      else
+        radix4_group<S, false>(are, aim, cre, cim, s, quarter, w, v0, v1, k < limit[1], k < limit[2]);
+    }
+  }
+
+  // One group of radix4: inputs are[m s + o], outputs cre[m quarter + o]; with All
+  // false, output 0 and those flagged. The two buffers never overlap.
+  template <std::size_t S, bool All>
+  static void radix4_group(const double* __restrict are, const double* __restrict aim, double* __restrict cre,
+                           double* __restrict cim, std::size_t s_runtime, std::size_t quarter, Pair w, Pair v0, Pair v1,
+                           bool store1, bool store2) {
+    const std::size_t s = S != 0 ? S : s_runtime;
+    for (std::size_t o = 0; o < s; o += 2) {
+      const Pair a0{load_lanes(are + o), load_lanes(aim + o)};
+      const Pair a2{load_lanes(are + 2 * s + o), load_lanes(aim + 2 * s + o)};
+      const Pair t = mul(w, a2);
+      const Pair b0 = add(a0, t), b2 = sub(a0, t);
+      const Pair a1{load_lanes(are + s + o), load_lanes(aim + s + o)};
+      const Pair a3{load_lanes(are + 3 * s + o), load_lanes(aim + 3 * s + o)};
+      const Pair u = mul(w, a3);
+      const Pair b1 = add(a1, u), b3 = sub(a1, u);
+      const Pair t0 = mul(v0, b1);
+      const Pair c0 = add(b0, t0), c2 = sub(b0, t0);
+      store_lanes(cre + o, c0.re);
+      store_lanes(cim + o, c0.im);
+      if (All || store2) {
+        store_lanes(cre + 2 * quarter + o, c2.re);
+        store_lanes(cim + 2 * quarter + o, c2.im);
+      }
+      const Pair t1 = mul(v1, b3);
+      const Pair c1 = add(b2, t1), c3 = sub(b2, t1);
+      if (All || store1) {
+        store_lanes(cre + quarter + o, c1.re);
+        store_lanes(cim + quarter + o, c1.im);
+      }
+      if (All) {
+        store_lanes(cre + 3 * quarter + o, c3.re);
+        store_lanes(cim + 3 * quarter + o, c3.im);
+      }
+    }
+  }
+
+  // Levels 2 and 1 in one pass: the inputs of k are src[4k ... 4k + 3], its outputs
+  // dst[k + m n/4]; two values of k share a vector.
+  void radix4_unit(Part dst, Source src, std::size_t need) const {
+    const std::size_t quarter = n_ / 4;
+    std::size_t limit[4];
+    for (std::size_t m = 0; m < 4; ++m) limit[m] = groups_needed(need, 1, m * quarter, quarter);
+    auto put = [&](std::size_t m, std::size_t k, Pair v) {
+      const std::size_t i = k + m * quarter;
+      if (k + 2 <= limit[m]) {
+        store(dst, i, v);
+      } else if (k < limit[m]) {
+        dst.re[i] = v.re[0];
+        dst.im[i] = v.im[0];
+      }
+    };
+    std::size_t k = 0;
+    for (; k + 2 <= limit[0]; k += 2) {
+      // Inputs of k in lane 0, of k + 1 in lane 1.
+      const Pair x0 = load(src, 4 * k), x1 = load(src, 4 * k + 2);
+      const Pair y0 = load(src, 4 * k + 4), y1 = load(src, 4 * k + 6);
+      const Pair a0{Lanes{x0.re[0], y0.re[0]}, Lanes{x0.im[0], y0.im[0]}};
+      const Pair a1{Lanes{x0.re[1], y0.re[1]}, Lanes{x0.im[1], y0.im[1]}};
+      const Pair a2{Lanes{x1.re[0], y1.re[0]}, Lanes{x1.im[0], y1.im[0]}};
+      const Pair a3{Lanes{x1.re[1], y1.re[1]}, Lanes{x1.im[1], y1.im[1]}};
+      const Quad q =
+          butterflies4(a0, a1, a2, a3, pair_of(twiddle(2 * k), twiddle(2 * k + 2)), pair_of(twiddle(k), twiddle(k + 1)),
+                       pair_of(twiddle(k + quarter), twiddle(k + 1 + quarter)));
+      if (k + 2 <= limit[3]) {
+        store(dst, k, q.c0);
+        store(dst, k + quarter, q.c1);
+        store(dst, k + 2 * quarter, q.c2);
+        store(dst, k + 3 * quarter, q.c3);
+      } else {
+        put(0, k, q.c0);
+        put(1, k, q.c1);
+        put(2, k, q.c2);
+        put(3, k, q.c3);
+      }
+    }
+    for (; k < limit[0]; ++k) {
+      auto at = [&](std::size_t i) { return Pair{both_lanes(src.re[i]), both_lanes(src.im[i])}; };
+      const Quad q = butterflies4(at(4 * k), at(4 * k + 1), at(4 * k + 2), at(4 * k + 3), broadcast(twiddle(2 * k)),
+                                  broadcast(twiddle(k)), broadcast(twiddle(k + quarter)));
+      put(0, k, q.c0);
+      put(1, k, q.c1);
+      put(2, k, q.c2);
+      put(3, k, q.c3);
     }
   }
 
@@ -260,11 +419,22 @@ void fft_split_leading(std::span<const double> re, std::span<const double> im, s
   if (im.size() != n || out_im.size() != outputs || outputs > n ||
       (n > 1 && (!is_power_of_two(n) || half_tw.size() < n / 2)))
     throw std::invalid_argument("fft: length must be a power of two covered by the table");
+  const SplitLevels levels(n, half_tw.data(), 1);
+  const SplitLevels::Source in{re.data(), im.data()};
+  if (outputs == n && n >= 2 && out_re.data() != re.data() && out_im.data() != im.data()) {
+    // Every entry wanted: the output itself serves as the buffer the last pass writes.
+    const auto other = scratch(n);
+    const SplitLevels::Part out{out_re.data(), out_im.data()}, tmp{other.get(), other.get() + n};
+    if (levels.last_pass_writes_a())
+      levels.run(in, out, tmp, outputs);
+    else
+      levels.run(in, tmp, out, outputs);
+    return;
+  }
   const auto buffers = scratch(2 * n);
   double* a = buffers.get();
   double* b = a + 2 * n;
-  const SplitLevels levels(n, half_tw.data(), 1);
-  const SplitLevels::Part out = levels.run({re.data(), im.data()}, {a, a + n}, {b, b + n}, outputs);
+  const SplitLevels::Part out = levels.run(in, {a, a + n}, {b, b + n}, outputs);
   std::copy(out.re, out.re + outputs, out_re.begin());
   std::copy(out.im, out.im + outputs, out_im.begin());
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "helpers/lanes.h"
+
 namespace tessaly {
 
 namespace {
@@ -93,6 +95,82 @@ std::array<std::array<Row, kOrder>, kPieces> local_basis(std::int32_t h0, std::i
   return basis;
 }
 
+// The sums of the normal equations, paired two to a vector in the layout
+// accumulate() fills; every entry starts from -0.0.
+struct NormalSums {
+  Lanes m00_01, m02_03, m11_12, m13_14, m22_23, m24_34, m33_44, g0_1, g2_3;
+  double m04, g4;
+};
+
+// Adds the products of positions [begin, end) of piece P to the sums, position by
+// position, each sum in increasing position as the direct loop adds it. The design
+// row holds the piece's four basis values and one zero (column 4 on piece 0,
+// column 0 on piece 1); its products with the zero are added too, as the direct
+// loop adds them, so signed zeros and NaN come out the same. Each lane multiplies
+// a[r] by a[col] (r <= col) in that operand order.
+template <int P>
+void accumulate(NormalSums& s, const std::array<Row, kOrder>& basis, std::span<const double> w, std::size_t begin,
+                std::size_t end, double shift) {
+  // Coefficient j of basis functions 0 and 1, and of 2 and 3, side by side.
+  Lanes c01[kOrder], c23[kOrder];
+  for (int j = 0; j < kOrder; ++j) {
+    c01[j] = Lanes{basis[0][j], basis[1][j]};
+    c23[j] = Lanes{basis[2][j], basis[3][j]};
+  }
+  const double zero = 0.0;  // the design matrix's zero entry
+  for (std::size_t i = begin; i < end; ++i) {
+    const Lanes u = both_lanes(static_cast<double>(i) - shift);
+    // Horner's rule, lane by lane.
+    const Lanes h01 = ((c01[0] * u + c01[1]) * u + c01[2]) * u + c01[3];
+    const Lanes h23 = ((c23[0] * u + c23[1]) * u + c23[2]) * u + c23[3];
+    double a0, a4;
+    Lanes a01, a12, a23, a34;
+    if constexpr (P == 0) {
+      a0 = h01[0];
+      a4 = zero;
+      a01 = h01;
+      a12 = Lanes{h01[1], h23[0]};
+      a23 = h23;
+      a34 = Lanes{h23[1], zero};
+    } else {
+      a0 = zero;
+      a4 = h23[1];
+      a01 = Lanes{zero, h01[0]};
+      a12 = h01;
+      a23 = Lanes{h01[1], h23[0]};
+      a34 = h23;
+    }
+    const double a1 = a01[1], a2 = a23[0];
+    const double wi = w[i];
+    s.m00_01 += both_lanes(a0) * a01;
+    s.m02_03 += both_lanes(a0) * a23;
+    s.m04 += a0 * a4;
+    s.m11_12 += both_lanes(a1) * a12;
+    s.m13_14 += both_lanes(a1) * a34;
+    s.m22_23 += both_lanes(a2) * a23;
+    s.m24_34 += a23 * both_lanes(a4);
+    s.m33_44 += a34 * a34;
+    s.g0_1 += a01 * both_lanes(wi);
+    s.g2_3 += a23 * both_lanes(wi);
+    s.g4 += a4 * wi;
+  }
+}
+
+// Horner's rule with `poly` at positions [begin, end) of one piece, two positions
+// at a time.
+void evaluate(const Row& poly, std::size_t begin, std::size_t end, double shift, double* out) {
+  std::size_t i = begin;
+  for (; i + 2 <= end; i += 2) {
+    const Lanes u{static_cast<double>(i) - shift, static_cast<double>(i + 1) - shift};
+    Lanes v = both_lanes(poly[0]);
+    v = v * u + both_lanes(poly[1]);
+    v = v * u + both_lanes(poly[2]);
+    v = v * u + both_lanes(poly[3]);
+    store_lanes(out + i, v);
+  }
+  for (; i < end; ++i) out[i] = horner(poly, static_cast<double>(i) - shift);
+}
+
 }  // namespace
 
 std::vector<double> spline_fit(std::span<const double> w) {
@@ -104,29 +182,36 @@ std::vector<double> spline_fit(std::span<const double> w) {
 
   const auto basis = local_basis(h0, h1);
 
-  auto piece_of = [b1](std::size_t i) { return static_cast<std::int64_t>(i) >= static_cast<std::int64_t>(b1) ? 1 : 0; };
-  auto local_u = [b1](std::size_t i, int p) {
-    return static_cast<double>(i) - static_cast<double>(p) * static_cast<double>(b1);
-  };
+  // Positions below b1 lie on piece 0, the rest on piece 1; the local coordinate is
+  // i - p b1 formed in reals.
+  const std::size_t split = std::min<std::size_t>(n, b1 > 0 ? static_cast<std::size_t>(b1) : 0);
+  const double shift[kPieces] = {static_cast<double>(0) * static_cast<double>(b1), 1.0 * static_cast<double>(b1)};
 
   // Normal equations M = A'A, g = A'w, every entry summed over all positions in
-  // increasing order, zero entries of the design matrix included.
+  // increasing order, zero entries of the design matrix included. M is symmetric:
+  // a[r] * a[col] and a[col] * a[r] are the same product added in the same order,
+  // so the upper triangle is summed and mirrored afterwards.
+  NormalSums sums;
+  sums.m00_01 = sums.m02_03 = sums.m11_12 = sums.m13_14 = sums.m22_23 = sums.m24_34 = sums.m33_44 = sums.g0_1 =
+      sums.g2_3 = both_lanes(-0.0);
+  sums.m04 = sums.g4 = -0.0;
+  accumulate<0>(sums, basis[0], w, 0, split, shift[0]);
+  accumulate<1>(sums, basis[1], w, split, n, shift[1]);
+
   std::array<std::array<double, kWeights>, kWeights> m;
   std::array<double, kWeights> g;
-  for (auto& row : m) row.fill(-0.0);
-  g.fill(-0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const int p = piece_of(i);
-    const double u = local_u(i, p);
-    std::array<double, kWeights> a{};
-    for (int l = 0; l < kOrder; ++l) a[l + p] = horner(basis[p][l], u);
-    // M is symmetric: a[r] * a[col] and a[col] * a[r] are the same product added in
-    // the same order, so the upper triangle is summed and mirrored afterwards.
-    for (int r = 0; r < kWeights; ++r) {
-      for (int col = r; col < kWeights; ++col) m[r][col] += a[r] * a[col];
-      g[r] += a[r] * w[i];
-    }
-  }
+  m[0] = {sums.m00_01[0], sums.m00_01[1], sums.m02_03[0], sums.m02_03[1], sums.m04};
+  m[1][1] = sums.m11_12[0];
+  m[1][2] = sums.m11_12[1];
+  m[1][3] = sums.m13_14[0];
+  m[1][4] = sums.m13_14[1];
+  m[2][2] = sums.m22_23[0];
+  m[2][3] = sums.m22_23[1];
+  m[2][4] = sums.m24_34[0];
+  m[3][3] = sums.m33_44[0];
+  m[3][4] = sums.m24_34[1];
+  m[4][4] = sums.m33_44[1];
+  g = {sums.g0_1[0], sums.g0_1[1], sums.g2_3[0], sums.g2_3[1], sums.g4};
   for (int r = 1; r < kWeights; ++r)
     for (int col = 0; col < r; ++col) m[r][col] = m[col][r];
 
@@ -161,10 +246,8 @@ std::vector<double> spline_fit(std::span<const double> w) {
   }
 
   std::vector<double> fitted(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const int p = piece_of(i);
-    fitted[i] = horner(poly[p], local_u(i, p));
-  }
+  evaluate(poly[0], 0, split, shift[0], fitted.data());
+  evaluate(poly[1], split, n, shift[1], fitted.data());
   return fitted;
 }
 

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "helpers/splinefit.h"
+#include "support/bits.h"
 #include "support/feature.h"
 
 namespace tessaly {
@@ -188,21 +192,38 @@ std::vector<double> spline_reference(const std::vector<double>& w) {
   return out;
 }
 
-// The normal equations are accumulated row by row without storing the design
-// matrix; the rounding must be that of the direct route.
+// The normal equations are accumulated per piece, two sums to a vector, without
+// storing the design matrix; the rounding, signed zeros and NaN must be those of
+// the direct route: on walks, on small integers with signed zeros (exact,
+// cancelling sums), on constants and zeros, with infinities and NaN, and at the
+// lengths too short for a solvable system.
 TEST(C22bSplineFit, MatchesDirectRouteBitForBit) {
   std::mt19937_64 rng(5);
   std::normal_distribution<double> gauss;
-  for (std::size_t n : {5u, 6u, 7u, 10u, 33u, 128u, 301u, 1000u}) {
-    SCOPED_TRACE(n);
-    std::vector<double> y(n);
+  const double small[] = {-2.0, -1.0, -0.0, 0.0, 1.0, 3.0};
+  std::vector<std::pair<std::string, std::vector<double>>> series;
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 10u, 33u, 128u, 301u, 1000u}) {
+    std::vector<double> walk(n), ties(n), holes(n);
     double level = 0.0;
-    for (double& v : y) v = (level += gauss(rng)) + gauss(rng);
+    for (double& v : walk) v = (level += gauss(rng)) + gauss(rng);
+    for (double& v : ties) v = small[rng() % 6];
+    holes = walk;
+    if (n > 0) holes[n / 3] = std::numeric_limits<double>::infinity();
+    if (n > 1) holes[n - 1] = std::numeric_limits<double>::quiet_NaN();
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("walk" + at, walk);
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("constant" + at, std::vector<double>(n, 2.5));
+    series.emplace_back("negative zeros" + at, std::vector<double>(n, -0.0));
+    series.emplace_back("non-finite" + at, holes);
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
     const std::vector<double> expected = spline_reference(y);
     const std::vector<double> fit = spline_fit(y);
-    ASSERT_EQ(fit.size(), n);
-    for (std::size_t i = 0; i < n; ++i)
-      ASSERT_EQ(std::memcmp(&fit[i], &expected[i], sizeof(double)), 0) << i << ": " << fit[i] << " vs " << expected[i];
+    ASSERT_EQ(fit.size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+      ASSERT_TRUE(same_bits(fit[i], expected[i])) << i << ": " << fit[i] << " vs " << expected[i];
   }
 }
 

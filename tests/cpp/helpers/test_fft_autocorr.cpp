@@ -408,27 +408,46 @@ void literal_step(tessaly::Complex* dst, tessaly::Complex* src, std::size_t step
 
 using tessaly::same_bits;
 
-TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
-  std::mt19937_64 rng(7);
+// Inputs of every kind the passes must carry through unchanged: noise; a real
+// series padded with zeros (the autocorrelation's input); small integers and
+// signed zeros, where sums cancel exactly; infinities and NaN.
+std::vector<std::pair<std::string, std::vector<tessaly::Complex>>> fft_inputs(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
   std::normal_distribution<double> normal;
-  for (std::size_t n = 1; n <= (1u << 13); n *= 2) {
-    std::vector<tessaly::Complex> input(n);
-    for (auto& c : input) c = {normal(rng), n % 3 == 0 ? 0.0 : normal(rng)};
-    if (n >= 4) input[1] = {std::numeric_limits<double>::infinity(), -0.0};  // non-finite paths too
-    const auto tw = tessaly::twiddles(n);
-    std::vector<tessaly::Complex> expected = input;
-    std::vector<tessaly::Complex> scratch = input;
-    literal_step(expected.data(), scratch.data(), 1, n, tw);
+  std::vector<tessaly::Complex> noise(n), padded(n), ties(n), non_finite(n);
+  const double small[] = {-1.0, -0.0, 0.0, 1.0, 2.0};
+  for (std::size_t k = 0; k < n; ++k) {
+    noise[k] = {normal(rng), normal(rng)};
+    padded[k] = {k < n / 2 + n / 5 ? normal(rng) : 0.0, 0.0};
+    ties[k] = {small[rng() % 5], small[rng() % 5]};
+    non_finite[k] = {normal(rng), k % 3 == 0 ? 0.0 : normal(rng)};
+  }
+  if (n >= 8) {
+    non_finite[1] = {std::numeric_limits<double>::infinity(), -0.0};
+    non_finite[n - 3] = {-0.0, std::numeric_limits<double>::quiet_NaN()};
+  }
+  return {{"noise", noise}, {"padded real", padded}, {"ties", ties}, {"non-finite", non_finite}};
+}
 
-    std::vector<tessaly::Complex> full = input;
-    tessaly::fft(full, tw);
-    std::vector<tessaly::Complex> half = input;
-    tessaly::fft_with_half_table(half, tessaly::fft_twiddles(n));
-    for (std::size_t k = 0; k < n; ++k) {
-      SCOPED_TRACE(testing::Message() << "n=" << n << " k=" << k);
-      ASSERT_TRUE(same_bits(expected[k].re, full[k].re) && same_bits(expected[k].im, full[k].im));
-      ASSERT_TRUE(same_bits(expected[k].re, half[k].re) && same_bits(expected[k].im, half[k].im));
+TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
+  for (std::size_t n = 1; n <= (1u << 13); n *= 2) {
+    for (const auto& [why, input] : fft_inputs(n, n)) {
+      const auto tw = tessaly::twiddles(n);
+      std::vector<tessaly::Complex> expected = input;
+      std::vector<tessaly::Complex> scratch = input;
+      literal_step(expected.data(), scratch.data(), 1, n, tw);
+
+      std::vector<tessaly::Complex> full = input;
+      tessaly::fft(full, tw);
+      std::vector<tessaly::Complex> half = input;
+      tessaly::fft_with_half_table(half, tessaly::fft_twiddles(n));
+      for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(testing::Message() << why << " n=" << n << " k=" << k);
+        ASSERT_TRUE(same_bits(expected[k].re, full[k].re) && same_bits(expected[k].im, full[k].im));
+        ASSERT_TRUE(same_bits(expected[k].re, half[k].re) && same_bits(expected[k].im, half[k].im));
+      }
     }
+    const auto tw = tessaly::twiddles(n);
     const auto half_tw = tessaly::fft_twiddles(n);
     for (std::size_t j = 0; j < half_tw.size(); ++j) {
       ASSERT_TRUE(same_bits(half_tw[j].re, tw[2 * j].re) && same_bits(half_tw[j].im, tw[2 * j].im));
@@ -436,33 +455,34 @@ TEST(FftLevels, MatchesTheRecursiveDefinitionBitForBit) {
   }
 }
 
-// Any number of leading outputs of the split transform, against the recursion.
+// Any number of leading outputs of the split transform, against the recursion:
+// counts on both sides of each quarter, where the two-level passes stop storing
+// one output after another.
 TEST(FftSplit, LeadingOutputsMatchTheRecursiveDefinitionBitForBit) {
-  std::mt19937_64 rng(9);
-  std::normal_distribution<double> normal;
   for (std::size_t n = 1; n <= (1u << 11); n *= 2) {
-    std::vector<tessaly::Complex> input(n);
-    for (auto& c : input) c = {normal(rng), n % 4 == 0 ? 0.0 : normal(rng)};
-    if (n >= 8) input[3] = {-0.0, std::numeric_limits<double>::infinity()};
     const auto tw = tessaly::twiddles(n);
-    std::vector<tessaly::Complex> expected = input, scratch = input;
-    literal_step(expected.data(), scratch.data(), 1, n, tw);
-    for (std::size_t outputs : {std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 2, n / 2 + 1, n - 1, n}) {
-      if (outputs == 0 || outputs > n) continue;
-      std::vector<double> re(n), im(n);
-      for (std::size_t k = 0; k < n; ++k) {
-        re[k] = input[k].re;
-        im[k] = input[k].im;
-      }
-      std::vector<tessaly::Complex> storage;
-      const auto half_tw = tessaly::shared_fft_twiddles(n, storage);
-      std::vector<double> lead_re(outputs), lead_im(outputs);
-      tessaly::fft_split_leading(re, im, half_tw, lead_re, lead_im);  // from the untouched input
-      tessaly::fft_split(re, im, half_tw, outputs);
-      for (std::size_t k = 0; k < outputs; ++k) {
-        SCOPED_TRACE(testing::Message() << "n=" << n << " outputs=" << outputs << " k=" << k);
-        ASSERT_TRUE(same_bits(expected[k].re, re[k]) && same_bits(expected[k].im, im[k]));
-        ASSERT_TRUE(same_bits(expected[k].re, lead_re[k]) && same_bits(expected[k].im, lead_im[k]));
+    std::vector<tessaly::Complex> storage;
+    const auto half_tw = tessaly::shared_fft_twiddles(n, storage);
+    for (const auto& [why, input] : fft_inputs(n, 9 + n)) {
+      std::vector<tessaly::Complex> expected = input, scratch = input;
+      literal_step(expected.data(), scratch.data(), 1, n, tw);
+      const std::size_t q = n / 4;
+      for (std::size_t outputs : {std::size_t{1}, std::size_t{2}, std::size_t{3}, q - 1, q, q + 1, q + 2, 2 * q + 1,
+                                  3 * q - 1, 3 * q, 3 * q + 1, n - 1, n}) {
+        if (outputs == 0 || outputs > n) continue;
+        std::vector<double> re(n), im(n);
+        for (std::size_t k = 0; k < n; ++k) {
+          re[k] = input[k].re;
+          im[k] = input[k].im;
+        }
+        std::vector<double> lead_re(outputs), lead_im(outputs);
+        tessaly::fft_split_leading(re, im, half_tw, lead_re, lead_im);  // from the untouched input
+        tessaly::fft_split(re, im, half_tw, outputs);
+        for (std::size_t k = 0; k < outputs; ++k) {
+          SCOPED_TRACE(testing::Message() << why << " n=" << n << " outputs=" << outputs << " k=" << k);
+          ASSERT_TRUE(same_bits(expected[k].re, re[k]) && same_bits(expected[k].im, im[k]));
+          ASSERT_TRUE(same_bits(expected[k].re, lead_re[k]) && same_bits(expected[k].im, lead_im[k]));
+        }
       }
     }
   }
