@@ -80,7 +80,42 @@ class NumpyComplex {
   int held_count_ = 0;
 };
 
+// One item that is not a float (or a float subclass): refused if complex, else
+// converted through __float__ or __index__, which may run arbitrary code.
+bool convert_other_item(PyObject* item, NumpyComplex& numpy_complex, double& v) {
+  if (numpy_complex.matches(item)) {
+    PyErr_Format(PyExc_TypeError, "must be real number, not %.50s", Py_TYPE(item)->tp_name);
+    return false;
+  }
+  v = PyFloat_AsDouble(item);
+  return !(v == -1.0 && PyErr_Occurred());
+}
+
+// A plain list or tuple read by index, as its iterator reads it (the length is read
+// again at every step). A float or float subclass (numpy's float64 is one) is read
+// without a call: no code runs, so the item can stay borrowed. Anything else is
+// held while its conversion runs, since that may change the list.
+bool convert_list_or_tuple(PyObject* o, std::vector<double>& out) {
+  const bool is_list = PyList_CheckExact(o);
+  auto size = [&] { return is_list ? PyList_GET_SIZE(o) : PyTuple_GET_SIZE(o); };
+  out.reserve(static_cast<std::size_t>(size()));
+  NumpyComplex numpy_complex;
+  for (Py_ssize_t i = 0; i < size(); ++i) {
+    PyObject* item = is_list ? PyList_GET_ITEM(o, i) : PyTuple_GET_ITEM(o, i);
+    if (PyFloat_Check(item)) {
+      out.push_back(PyFloat_AS_DOUBLE(item));
+      continue;
+    }
+    const Ref held = Ref::borrow(item);
+    double v;
+    if (!convert_other_item(held.get(), numpy_complex, v)) return false;
+    out.push_back(v);
+  }
+  return true;
+}
+
 bool convert_items(PyObject* o, std::vector<double>& out) {
+  if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) return convert_list_or_tuple(o, out);
   // The length is only a capacity hint: a sequence may report any length, so a
   // very large one is not trusted with an allocation of its own.
   constexpr Py_ssize_t kLargestHint = Py_ssize_t{1} << 24;
@@ -98,16 +133,10 @@ bool convert_items(PyObject* o, std::vector<double>& out) {
     Ref item = Ref::steal(PyIter_Next(iterator.get()));
     if (!item) return !PyErr_Occurred();
     double v;
-    if (PyFloat_CheckExact(item.get())) {
+    if (PyFloat_CheckExact(item.get()))
       v = PyFloat_AS_DOUBLE(item.get());
-    } else {
-      if (numpy_complex.matches(item.get())) {
-        PyErr_Format(PyExc_TypeError, "must be real number, not %.50s", Py_TYPE(item.get())->tp_name);
-        return false;
-      }
-      v = PyFloat_AsDouble(item.get());
-      if (v == -1.0 && PyErr_Occurred()) return false;
-    }
+    else if (!convert_other_item(item.get(), numpy_complex, v))
+      return false;
     out.push_back(v);
   }
 }

@@ -146,3 +146,45 @@ def test_complex_values_are_refused(series, type_name):
     with pytest.raises(TypeError) as info:
         tessaly.dn_spread_std_f(series)
     assert str(info.value) == f"argument 'y': must be real number, not {type_name}"
+
+
+class Rewrites:
+    """A number whose conversion changes the list that holds it."""
+
+    def __init__(self, holder, change, value=1.5):
+        self.holder, self.change, self.value = holder, change, value
+
+    def __float__(self):
+        self.change(self.holder)
+        return self.value
+
+
+def list_cases():
+    """(id, make): a fresh list or tuple per call, since some rewrite themselves."""
+    def rewriting(change):
+        def make():
+            holder = [0.5, np.float64(2.0)]
+            holder.append(Rewrites(holder, change))
+            holder.extend([3.0, 4.0])
+            return holder
+        return make
+
+    class Half(float):
+        def __float__(self):
+            return 99.0  # not called: a float subclass is read as stored
+
+    return [
+        ("floats", lambda: list(VALUES)),
+        ("numpy_scalars", lambda: list(np.array(VALUES))),
+        ("mixed", lambda: [1, True, np.float32(0.25), np.int64(3), Half(0.5), 2.5]),
+        ("tuple", lambda: tuple(VALUES) + (np.float64(1.0), 2)),
+        ("not_a_number", lambda: [1.0, "x"]),
+        ("shrinks", rewriting(lambda h: h.clear())),
+        ("grows", rewriting(lambda h: h.append(8.0))),
+        ("replaces_next", rewriting(lambda h: h.__setitem__(3, 6.0))),
+    ]
+
+
+@pytest.mark.parametrize("make", [c[1] for c in list_cases()], ids=[c[0] for c in list_cases()])
+def test_lists_and_tuples_read_as_their_iterator_reads_them(make):
+    assert outcome(make()) == outcome(ItemByItem(make()))
