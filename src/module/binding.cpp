@@ -100,9 +100,16 @@ bool convert_list_or_tuple(PyObject* o, std::vector<double>& out) {
   auto size = [&] { return is_list ? PyList_GET_SIZE(o) : PyTuple_GET_SIZE(o); };
   out.reserve(static_cast<std::size_t>(size()));
   NumpyComplex numpy_complex;
+  Ref float_subtype;  // the last float subclass seen, held, so its check is one compare
   for (Py_ssize_t i = 0; i < size(); ++i) {
     PyObject* item = is_list ? PyList_GET_ITEM(o, i) : PyTuple_GET_ITEM(o, i);
+    PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(item));
+    if (PyFloat_CheckExact(item) || type == float_subtype.get()) {
+      out.push_back(PyFloat_AS_DOUBLE(item));
+      continue;
+    }
     if (PyFloat_Check(item)) {
+      float_subtype = Ref::borrow(type);
       out.push_back(PyFloat_AS_DOUBLE(item));
       continue;
     }
