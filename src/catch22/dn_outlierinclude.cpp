@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "helpers/numeric.h"
@@ -34,12 +37,14 @@ constexpr double kTrimPercent = 2.0;
 // so a sweep that removes every position costs O(n).
 class ShrinkingPositions {
  public:
-  // members[j] says whether position j + 1 starts in the set.
-  explicit ShrinkingPositions(const std::vector<bool>& members)
-      : prev_(members.size() + 2), next_(members.size() + 2), tail_(members.size() + 1) {
+  // The positions j + 1 with w[j] * s >= 0, the set of threshold 0.
+  ShrinkingPositions(std::span<const double> w, double s)
+      : prev_(std::make_unique_for_overwrite<std::size_t[]>(w.size() + 2)),
+        next_(std::make_unique_for_overwrite<std::size_t[]>(w.size() + 2)),
+        tail_(w.size() + 1) {
     std::size_t last = 0;
-    for (std::size_t j = 0; j < members.size(); ++j) {
-      if (!members[j]) continue;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+      if (!(w[j] * s >= 0)) continue;
       next_[last] = j + 1;
       prev_[j + 1] = last;
       last = j + 1;
@@ -90,7 +95,8 @@ class ShrinkingPositions {
   }
 
  private:
-  std::vector<std::size_t> prev_, next_;
+  // Only the links of members, the head 0 and the tail are ever read.
+  std::unique_ptr<std::size_t[]> prev_, next_;
   std::size_t tail_;
   std::size_t count_ = 0;
   std::size_t cursor_ = 0;
@@ -130,22 +136,48 @@ struct Run {
   std::uint64_t length;
 };
 
-// Median, with series_median's arithmetic, of the sequence made of the runs in order.
-double median_of_runs(std::vector<Run> runs, std::uint64_t total) {
+// The value at rank r (from 0) of the multiset that holds each run's median
+// position `length` times; reorders the runs. A three-way partition around a
+// pivot keeps the side that holds the rank, so the cost is linear on average
+// where sorting the runs was not.
+double value_at_rank(std::span<Run> runs, std::uint64_t r) {
+  std::size_t lo = 0, hi = runs.size();
+  while (hi - lo > 1) {
+    const double a = runs[lo].med_pos, b = runs[lo + (hi - lo) / 2].med_pos, c = runs[hi - 1].med_pos;
+    const double pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));  // median of three
+    std::size_t lt = lo, i = lo, gt = hi;
+    std::uint64_t below = 0, equal = 0;
+    while (i < gt) {
+      if (runs[i].med_pos < pivot) {
+        below += runs[i].length;
+        std::swap(runs[lt++], runs[i++]);
+      } else if (runs[i].med_pos > pivot) {
+        std::swap(runs[i], runs[--gt]);
+      } else {
+        equal += runs[i++].length;
+      }
+    }
+    if (r < below) {
+      hi = lt;
+    } else if (r - below < equal) {
+      return pivot;
+    } else {
+      r -= below + equal;
+      lo = gt;
+    }
+  }
+  return runs[lo].med_pos;
+}
+
+// Median, with series_median's arithmetic, of the sequence made of the runs in
+// order. No median position is NaN, so equal values are equal bits and the order
+// in which the selection meets them does not matter.
+double median_of_runs(std::span<Run> runs, std::uint64_t total) {
   if (total == 0) return kNaN;
   for (const Run& r : runs)
     if (std::isnan(r.med_pos)) return kNaN;
-  if (total == 1) return runs.front().med_pos;
-  std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.med_pos < b.med_pos; });
-  auto at_rank = [&runs](std::uint64_t rank) {
-    for (const Run& r : runs) {
-      if (rank < r.length) return r.med_pos;
-      rank -= r.length;
-    }
-    return runs.back().med_pos;  // not reached: rank < total
-  };
-  if (total % 2 == 1) return at_rank(total / 2);
-  return (at_rank(total / 2 - 1) + at_rank(total / 2)) * 0.5;
+  if (total % 2 == 1) return value_at_rank(runs, total / 2);
+  return (value_at_rank(runs, total / 2 - 1) + value_at_rank(runs, total / 2)) * 0.5;
 }
 
 double outlier_include(const Series& y, OutlierSign sign) {
@@ -155,19 +187,24 @@ double outlier_include(const Series& y, OutlierSign sign) {
 
   const std::span<const double> w = y.values();
   const double s = static_cast<double>(static_cast<int>(sign));
-  std::vector<double> v(n);
-  std::size_t tot = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    v[i] = w[i] * s;
-    if (v[i] >= 0) ++tot;
-  }
-
   bool constant = true;
-  for (double x : w) constant = constant && x == w[0];
+  for (double x : w)
+    if (!(x == w[0])) {
+      constant = false;
+      break;
+    }
   if (constant) return 0.0;
-  if (has_nan(v)) return kNaN;
-
-  const double max_v = *std::max_element(v.begin(), v.end());
+  // v = w * s is NaN exactly where w is (s is +1 or -1), so v is never stored.
+  std::size_t tot = 0;
+  bool nan = false;
+  double max_v = w[0] * s;
+  for (double x : w) {
+    const double v = x * s;
+    if (v >= 0) ++tot;
+    nan = nan || std::isnan(v);
+    max_v = v > max_v ? v : max_v;
+  }
+  if (nan) return kNaN;
   if (max_v < kStep) return 0.0;
   const std::uint64_t k_total = to_unsigned_saturating(max_v / kStep + 1);
   if (k_total == 0) return kNaN;
@@ -175,40 +212,11 @@ double outlier_include(const Series& y, OutlierSign sign) {
   // Positions by ascending v: the shared ascending order of w, read backwards for the
   // negative sign. Equal values then come in either position order; only the sets of
   // positions that share a cutoff matter below, not the order within them. The
-  // cutoff is computed once per distinct value.
-  struct Entry {
-    double value;
-    std::size_t pos;  // 1-based
-    std::uint64_t cut;
-  };
+  // tot values with v >= 0 come last; the others (cutoff 0) are in no set.
   const std::span<const std::size_t> by_w = y.shared().order();
-  std::vector<Entry> order(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t j = sign == OutlierSign::Positive ? by_w[i] : by_w[n - 1 - i];
-    order[i] = {v[j], j + 1, 0};
-  }
-  // The cutoff is monotone in the value, so each one is found by stepping up from
-  // the previous (the same predicate, tried in increasing k) when it lies a few
-  // thresholds on, and by bisection otherwise.
-  constexpr std::size_t kSteps = 8;
-  std::uint64_t cut = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && order[i].value == order[i - 1].value) {
-      order[i].cut = cut;
-      continue;
-    }
-    const double u = order[i].value;
-    std::uint64_t k = cut;
-    for (std::size_t step = 0; step < kSteps && k < k_total && !(threshold(k) > u); ++step) ++k;
-    cut = (k == k_total || threshold(k) > u) ? k : cutoff(u, k_total);
-    order[i].cut = cut;
-  }
-  // order stays sorted by cutoff as well, since the cutoff is monotone in the value.
+  auto position = [&](std::size_t i) { return sign == OutlierSign::Positive ? by_w[i] : by_w[n - 1 - i]; };
 
-  std::vector<bool> selected(n);
-  for (const Entry& e : order) selected[e.pos - 1] = e.cut > 0;
-  ShrinkingPositions members(selected);
-
+  ShrinkingPositions members(w, s);
   const double half_n = static_cast<double>(n) * 0.5;
   const double tot_r = static_cast<double>(tot);
   std::vector<Run> runs;
@@ -216,7 +224,8 @@ double outlier_include(const Series& y, OutlierSign sign) {
   bool have_fbi = false;
   std::uint64_t fbi = k_total - 1;
 
-  // Evaluate thresholds [begin, end) that share the current member set.
+  // Evaluates thresholds [begin, end), which share the current member set, and
+  // says whether pct is still above the limit there.
   auto emit = [&](std::uint64_t begin, std::uint64_t end) {
     const std::size_t m = members.count();
     const double med_pos = members.median() / half_n - 1;
@@ -227,33 +236,49 @@ double outlier_include(const Series& y, OutlierSign sign) {
       fbi = begin;
     }
     const double pct = (static_cast<double>(static_cast<std::int64_t>(m) - 1) * 100) / tot_r;
-    if (pct > kTrimPercent) mj = end - 1;
     runs.push_back({med_pos, end - begin});
+    if (!(pct > kTrimPercent)) return false;
+    mj = end - 1;
+    return true;
   };
 
-  std::uint64_t k = 0;
-  std::size_t i = 0;
-  while (i < n && order[i].cut == 0) ++i;
-  while (i < n) {
-    const std::uint64_t b = order[i].cut;
-    if (b > k) emit(k, b);
-    while (i < n && order[i].cut == b) members.erase(order[i++].pos);
-    k = b;
+  // The sets shrink as k grows, so pct never rises: past the first run with pct at
+  // or below the limit, mj is final, any fbi still to come exceeds it, and the
+  // median stops at L = min(mj, fbi) + 1 before those runs. The sweep ends there.
+  //
+  // The cutoff is monotone in the value, so each one is found by stepping up from
+  // the previous (the same predicate, tried in increasing k) when it lies a few
+  // thresholds on, and by bisection otherwise; once per distinct value.
+  constexpr std::size_t kSteps = 8;
+  std::uint64_t k = 0, cut = 0;
+  double last_u = kNaN;
+  bool above = true;
+  for (std::size_t i = n - tot; i < n && above; ++i) {
+    const std::size_t j = position(i);
+    const double u = w[j] * s;
+    if (!(u == last_u)) {
+      last_u = u;
+      std::uint64_t c = cut;
+      for (std::size_t step = 0; step < kSteps && c < k_total && !(threshold(c) > u); ++step) ++c;
+      cut = (c == k_total || threshold(c) > u) ? c : cutoff(u, k_total);
+    }
+    if (cut > k) {
+      above = emit(k, cut);
+      k = cut;
+    }
+    members.erase(j + 1);
   }
-  if (k < k_total) emit(k, k_total);
+  if (above && k < k_total) emit(k, k_total);
 
   const std::uint64_t len = std::min(mj, fbi) + 1;
   if (len > k_total) return kNaN;
-
-  std::vector<Run> head;
   std::uint64_t taken = 0;
-  for (const Run& r : runs) {
-    if (taken == len) break;
-    const std::uint64_t part = std::min(r.length, len - taken);
-    head.push_back({r.med_pos, part});
-    taken += part;
+  std::size_t used = 0;
+  while (used < runs.size() && taken < len) {
+    runs[used].length = std::min(runs[used].length, len - taken);
+    taken += runs[used++].length;
   }
-  return median_of_runs(std::move(head), len);
+  return median_of_runs(std::span<Run>(runs).first(used), len);
 }
 
 }  // namespace
