@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr double kStep = 0.01;
 constexpr double kTrimPercent = 2.0;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The 1-based positions of a shrinking set in a linked list, with a cursor on the
 // lower median (rank (m - 1) / 2). Each removal moves the cursor by at most two steps,
@@ -194,32 +196,35 @@ double outlier_include(const Series& y, OutlierSign sign) {
       break;
     }
   if (constant) return 0.0;
-  // v = w * s is NaN exactly where w is (s is +1 or -1), so v is never stored.
-  std::size_t tot = 0;
-  bool nan = false;
-  double max_v = w[0] * s;
-  for (double x : w) {
-    const double v = x * s;
-    if (v >= 0) ++tot;
-    nan = nan || std::isnan(v);
-    max_v = v > max_v ? v : max_v;
-  }
-  if (nan) return kNaN;
+  // The shared ascending order of w gives what v = w * s needs: NaN comes last, the
+  // extremes of w are its ends, and v >= 0 holds for the values from the first
+  // w >= 0 on (s = +1) or up to the last w <= 0 (s = -1; -0 and +0 count both ways).
+  const std::span<const std::size_t> by_w = y.shared().order();
+  if (std::isnan(w[by_w[n - 1]])) return kNaN;
+  const double max_v = (sign == OutlierSign::Positive ? w[by_w[n - 1]] : w[by_w[0]]) * s;
   if (max_v < kStep) return 0.0;
   const std::uint64_t k_total = to_unsigned_saturating(max_v / kStep + 1);
   if (k_total == 0) return kNaN;
+  const std::size_t below_zero =
+      sign == OutlierSign::Positive
+          ? static_cast<std::size_t>(
+                std::partition_point(by_w.begin(), by_w.end(), [&](std::size_t j) { return w[j] < 0; }) - by_w.begin())
+          : n - static_cast<std::size_t>(
+                    std::partition_point(by_w.begin(), by_w.end(), [&](std::size_t j) { return w[j] <= 0; }) -
+                    by_w.begin());
+  const std::size_t tot = n - below_zero;
 
-  // Positions by ascending v: the shared ascending order of w, read backwards for the
-  // negative sign. Equal values then come in either position order; only the sets of
-  // positions that share a cutoff matter below, not the order within them. The
-  // tot values with v >= 0 come last; the others (cutoff 0) are in no set.
-  const std::span<const std::size_t> by_w = y.shared().order();
+  // Positions by ascending v: the order of w, read backwards for the negative sign.
+  // Equal values then come in either position order; only the sets of positions
+  // that share a cutoff matter below, not the order within them. The tot values
+  // with v >= 0 come last; the others (cutoff 0) are in no set.
   auto position = [&](std::size_t i) { return sign == OutlierSign::Positive ? by_w[i] : by_w[n - 1 - i]; };
 
   ShrinkingPositions members(w, s);
   const double half_n = static_cast<double>(n) * 0.5;
   const double tot_r = static_cast<double>(tot);
   std::vector<Run> runs;
+  runs.reserve(tot + 1);  // one run per distinct cutoff and one past the last
   std::uint64_t mj = 0;
   bool have_fbi = false;
   std::uint64_t fbi = k_total - 1;
@@ -248,19 +253,20 @@ double outlier_include(const Series& y, OutlierSign sign) {
   //
   // The cutoff is monotone in the value, so each one is found by stepping up from
   // the previous (the same predicate, tried in increasing k) when it lies a few
-  // thresholds on, and by bisection otherwise; once per distinct value.
+  // thresholds on, and by bisection otherwise; only when the value reaches the
+  // previous cutoff's threshold, below which the cutoff stays the same.
   constexpr std::size_t kSteps = 8;
   std::uint64_t k = 0, cut = 0;
-  double last_u = kNaN;
+  double cut_threshold = threshold(0);  // infinite for k_total, which no value reaches
   bool above = true;
   for (std::size_t i = n - tot; i < n && above; ++i) {
     const std::size_t j = position(i);
     const double u = w[j] * s;
-    if (!(u == last_u)) {
-      last_u = u;
+    if (!(cut_threshold > u)) {
       std::uint64_t c = cut;
       for (std::size_t step = 0; step < kSteps && c < k_total && !(threshold(c) > u); ++step) ++c;
       cut = (c == k_total || threshold(c) > u) ? c : cutoff(u, k_total);
+      cut_threshold = cut == k_total ? kInf : threshold(cut);
     }
     if (cut > k) {
       above = emit(k, cut);
