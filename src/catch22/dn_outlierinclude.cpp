@@ -35,8 +35,10 @@ constexpr double kTrimPercent = 2.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The 1-based positions of a shrinking set in a linked list, with a cursor on the
-// lower median (rank (m - 1) / 2). Each removal moves the cursor by at most two steps,
-// so a sweep that removes every position costs O(n).
+// lower median (rank (m - 1) / 2). Each removal moves the cursor by at most one step,
+// so a sweep that removes every position costs O(n). The links are read and written
+// through local copies of the members: a store through a size_t pointer could
+// otherwise alias them and force them to be reloaded.
 class ShrinkingPositions {
  public:
   // The positions j + 1 with w[j] * s >= 0, the set of threshold 0.
@@ -44,48 +46,60 @@ class ShrinkingPositions {
       : prev_(std::make_unique_for_overwrite<std::size_t[]>(w.size() + 2)),
         next_(std::make_unique_for_overwrite<std::size_t[]>(w.size() + 2)),
         tail_(w.size() + 1) {
-    std::size_t last = 0;
+    std::size_t* const prev = prev_.get();
+    std::size_t* const next = next_.get();
+    std::size_t last = 0, count = 0;
     for (std::size_t j = 0; j < w.size(); ++j) {
       if (!(w[j] * s >= 0)) continue;
-      next_[last] = j + 1;
-      prev_[j + 1] = last;
+      next[last] = j + 1;
+      prev[j + 1] = last;
       last = j + 1;
-      ++count_;
+      ++count;
     }
-    next_[last] = tail_;
-    prev_[tail_] = last;
-    if (count_ > 0) {
-      rank_ = (count_ - 1) / 2;
-      cursor_ = next_[0];
-      for (std::size_t r = 0; r < rank_; ++r) cursor_ = next_[cursor_];
+    next[last] = tail_;
+    prev[tail_] = last;
+    count_ = count;
+    if (count > 0) {
+      rank_ = (count - 1) / 2;
+      std::size_t cursor = next[0];
+      for (std::size_t r = 0; r < rank_; ++r) cursor = next[cursor];
+      cursor_ = cursor;
     }
   }
 
   std::size_t count() const { return count_; }
 
   void erase(std::size_t pos) {
-    next_[prev_[pos]] = next_[pos];
-    prev_[next_[pos]] = prev_[pos];
-    if (--count_ == 0) return;
-    if (pos < cursor_) {
-      --rank_;
-    } else if (pos == cursor_) {
-      if (next_[pos] != tail_) {
-        cursor_ = next_[pos];  // the successor inherits the rank
+    std::size_t* const prev = prev_.get();
+    std::size_t* const next = next_.get();
+    const std::size_t p = prev[pos], q = next[pos];
+    next[p] = q;
+    prev[q] = p;
+    const std::size_t count = --count_;
+    if (count == 0) return;
+    std::size_t cursor = cursor_, rank = rank_;
+    if (pos < cursor) {
+      --rank;
+    } else if (pos == cursor) {
+      if (q != tail_) {
+        cursor = q;  // the successor inherits the rank
       } else {
-        cursor_ = prev_[pos];
-        --rank_;
+        cursor = p;
+        --rank;
       }
     }
-    const std::size_t target = (count_ - 1) / 2;
-    while (rank_ > target) {
-      cursor_ = prev_[cursor_];
-      --rank_;
+    // The rank was count / 2 and lost at most one; the target is the same or one
+    // less, so they differ by at most one.
+    const std::size_t target = (count - 1) / 2;
+    if (rank > target) {
+      cursor = prev[cursor];
+      --rank;
+    } else if (rank < target) {
+      cursor = next[cursor];
+      ++rank;
     }
-    while (rank_ < target) {
-      cursor_ = next_[cursor_];
-      ++rank_;
-    }
+    cursor_ = cursor;
+    rank_ = rank;
   }
 
   // series_median of the positions as reals.
