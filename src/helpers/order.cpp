@@ -47,16 +47,11 @@ void insertion_sort_into(Item* a, std::size_t m, std::size_t* out) {
 // Writes the positions of a[0 .. m), sorted stably by value, to out[0 .. m). a and
 // scratch (m items) are overwritten; out doubles as the store of bucket numbers
 // until the items are distributed.
-void sort_into(Item* a, std::size_t m, Item* scratch, std::size_t* out, int depth) {
-  if (m <= kInsertionUpTo) {
-    insertion_sort_into(a, m, out);
-    return;
-  }
-  double lo = a[0].value, hi = a[0].value;
-  for (std::size_t i = 1; i < m; ++i) {
-    lo = std::min(lo, a[i].value);
-    hi = std::max(hi, a[i].value);
-  }
+void sort_into(Item* a, std::size_t m, Item* scratch, std::size_t* out, int depth);
+
+// sort_into for more than kInsertionUpTo items whose least and greatest values are
+// lo and hi.
+void distribute(Item* a, std::size_t m, double lo, double hi, Item* scratch, std::size_t* out, int depth) {
   const std::size_t buckets = m / kItemsPerBucket;
   const double scale = static_cast<double>(buckets) / (hi - lo);
   // All values equal (scale infinite or NaN): already in position order. An
@@ -86,11 +81,32 @@ void sort_into(Item* a, std::size_t m, Item* scratch, std::size_t* out, int dept
   }
   for (std::size_t b = 0; b < buckets; ++b) {
     const std::size_t s = start[b], size = start[b + 1] - s;
-    if (size == 1)
+    if (size == 1) {
       out[s] = scratch[s].pos;
-    else if (size > 1)
-      sort_into(scratch + s, size, a + s, out + s, depth + 1);
+    } else if (size == 2) {
+      const bool swap = scratch[s + 1].value < scratch[s].value;
+      out[s] = scratch[s + swap].pos;
+      out[s + 1] = scratch[s + !swap].pos;
+    } else if (size > 2) {
+      if (size <= kInsertionUpTo)
+        insertion_sort_into(scratch + s, size, out + s);
+      else
+        sort_into(scratch + s, size, a + s, out + s, depth + 1);
+    }
   }
+}
+
+void sort_into(Item* a, std::size_t m, Item* scratch, std::size_t* out, int depth) {
+  if (m <= kInsertionUpTo) {
+    insertion_sort_into(a, m, out);
+    return;
+  }
+  double lo = a[0].value, hi = a[0].value;
+  for (std::size_t i = 1; i < m; ++i) {
+    lo = std::min(lo, a[i].value);
+    hi = std::max(hi, a[i].value);
+  }
+  distribute(a, m, lo, hi, scratch, out, depth);
 }
 
 }  // namespace
@@ -100,10 +116,21 @@ std::vector<std::size_t> stable_order(std::span<const double> x) {
   std::vector<std::size_t> order(n);
   const auto items = std::make_unique_for_overwrite<Item[]>(n);
   const auto scratch = std::make_unique_for_overwrite<Item[]>(n);
+  // The numbers with their positions, and their extremes: std::min and std::max
+  // keep the first argument when the second is NaN.
   std::size_t numbers = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (!std::isnan(x[i])) items[numbers++] = {x[i], i};
-  sort_into(items.get(), numbers, scratch.get(), order.data(), 0);
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = x[i];
+    items[numbers] = {v, i};
+    numbers += std::isnan(v) ? 0 : 1;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  if (numbers <= kInsertionUpTo)
+    insertion_sort_into(items.get(), numbers, order.data());
+  else
+    distribute(items.get(), numbers, lo, hi, scratch.get(), order.data(), 0);
   std::size_t k = numbers;
   for (std::size_t i = 0; k < n; ++i)
     if (std::isnan(x[i])) order[k++] = i;

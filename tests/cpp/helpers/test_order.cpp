@@ -24,11 +24,11 @@ std::vector<std::size_t> literal_order(const std::vector<double>& x) {
   return order;
 }
 
-// Both sides of the switch from insertion to buckets, with ties, both zeros, NaN,
-// infinities, subnormals (a range whose bucket scale overflows), values that share
-// all but their last bits, a range that overflows, values over hundreds of orders
-// of magnitude (buckets nested until the comparison sort) and a tight cluster with
-// outliers (one bucket split again).
+// Both sides of the switch from insertion to buckets, with ties, both zeros, NaN
+// (with and without infinities), subnormals (a range whose bucket scale
+// overflows), values that share all but their last bits, a range that overflows,
+// values over hundreds of orders of magnitude (buckets nested until the
+// comparison sort) and a tight cluster with outliers (one bucket split again).
 TEST(StableOrder, EqualsAStableSortOfThePositions) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -50,6 +50,9 @@ TEST(StableOrder, EqualsAStableSortOfThePositions) {
     series.emplace_back("ties" + at, ties);
     series.emplace_back("zeros and subnormals" + at, zeros);
     series.emplace_back("NaN and infinities" + at, special);
+    for (double& v : special)
+      if (std::isinf(v)) v = 0.5;
+    series.emplace_back("NaN" + at, special);
     series.emplace_back("last bits" + at, close);
     series.emplace_back("huge range" + at, huge);
     series.emplace_back("wide" + at, wide);
