@@ -152,12 +152,15 @@ struct Run {
   std::uint64_t length;
 };
 
-// The value at rank r (from 0) of the multiset that holds each run's median
-// position `length` times; reorders the runs. A three-way partition around a
-// pivot keeps the side that holds the rank, so the cost is linear on average
-// where sorting the runs was not.
-double value_at_rank(std::span<Run> runs, std::uint64_t r) {
+// The values at ranks r and r + 1 (from 0, r + 1 < total) of the multiset that
+// holds each run's median position `length` times; reorders the runs. A three-way
+// partition around a pivot keeps the side that holds rank r, so the cost is linear
+// on average where sorting the runs was not. Rank r + 1 is then in the same run,
+// the least of the greater side, or the least value discarded above the range,
+// which is the pivot that last lowered its top.
+std::pair<double, double> values_at_ranks(std::span<Run> runs, std::uint64_t r) {
   std::size_t lo = 0, hi = runs.size();
+  double above = kInf;
   while (hi - lo > 1) {
     const double a = runs[lo].med_pos, b = runs[lo + (hi - lo) / 2].med_pos, c = runs[hi - 1].med_pos;
     const double pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));  // median of three
@@ -175,14 +178,18 @@ double value_at_rank(std::span<Run> runs, std::uint64_t r) {
     }
     if (r < below) {
       hi = lt;
+      above = pivot;
     } else if (r - below < equal) {
-      return pivot;
+      if (r + 1 - below < equal) return {pivot, pivot};
+      double next = above;
+      for (std::size_t g = gt; g < hi; ++g) next = std::min(next, runs[g].med_pos);
+      return {pivot, next};
     } else {
       r -= below + equal;
       lo = gt;
     }
   }
-  return runs[lo].med_pos;
+  return {runs[lo].med_pos, r + 1 < runs[lo].length ? runs[lo].med_pos : above};
 }
 
 // Median, with series_median's arithmetic, of the sequence made of the runs in
@@ -192,8 +199,9 @@ double median_of_runs(std::span<Run> runs, std::uint64_t total) {
   if (total == 0) return kNaN;
   for (const Run& r : runs)
     if (std::isnan(r.med_pos)) return kNaN;
-  if (total % 2 == 1) return value_at_rank(runs, total / 2);
-  return (value_at_rank(runs, total / 2 - 1) + value_at_rank(runs, total / 2)) * 0.5;
+  if (total % 2 == 1) return values_at_ranks(runs, total / 2).first;
+  const auto [lower, upper] = values_at_ranks(runs, total / 2 - 1);
+  return (lower + upper) * 0.5;
 }
 
 double outlier_include(const Series& y, OutlierSign sign) {
@@ -272,23 +280,25 @@ double outlier_include(const Series& y, OutlierSign sign) {
   constexpr std::size_t kSteps = 8;
   std::uint64_t k = 0, cut = 0;
   double cut_threshold = threshold(0);  // infinite for k_total, which no value reaches
-  bool above = true;
-  for (std::size_t i = n - tot; i < n && above; ++i) {
-    const std::size_t j = position(i);
-    const double u = w[j] * s;
-    if (!(cut_threshold > u)) {
+  // Past the last value the cutoff is k_total, which closes the last run (a single
+  // call of emit lets it be inlined).
+  for (std::size_t i = n - tot;; ++i) {
+    const std::size_t j = i < n ? position(i) : 0;
+    if (i == n) {
+      cut = k_total;
+    } else if (const double u = w[j] * s; !(cut_threshold > u)) {
       std::uint64_t c = cut;
       for (std::size_t step = 0; step < kSteps && c < k_total && !(threshold(c) > u); ++step) ++c;
       cut = (c == k_total || threshold(c) > u) ? c : cutoff(u, k_total);
       cut_threshold = cut == k_total ? kInf : threshold(cut);
     }
     if (cut > k) {
-      above = emit(k, cut);
+      if (!emit(k, cut)) break;
       k = cut;
     }
+    if (i == n) break;
     members.erase(j + 1);
   }
-  if (above && k < k_total) emit(k, k_total);
 
   const std::uint64_t len = std::min(mj, fbi) + 1;
   if (len > k_total) return kNaN;
