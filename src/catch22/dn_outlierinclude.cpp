@@ -227,14 +227,11 @@ double outlier_include(const Series& y, OutlierSign sign) {
   if (max_v < kStep) return 0.0;
   const std::uint64_t k_total = to_unsigned_saturating(max_v / kStep + 1);
   if (k_total == 0) return kNaN;
-  const std::size_t below_zero =
-      sign == OutlierSign::Positive
-          ? static_cast<std::size_t>(
-                std::partition_point(by_w.begin(), by_w.end(), [&](std::size_t j) { return w[j] < 0; }) - by_w.begin())
-          : n - static_cast<std::size_t>(
-                    std::partition_point(by_w.begin(), by_w.end(), [&](std::size_t j) { return w[j] <= 0; }) -
-                    by_w.begin());
-  const std::size_t tot = n - below_zero;
+  auto leading = [&](auto pred) {
+    return static_cast<std::size_t>(std::partition_point(by_w.begin(), by_w.end(), pred) - by_w.begin());
+  };
+  const std::size_t tot = sign == OutlierSign::Positive ? n - leading([&](std::size_t j) { return w[j] < 0; })
+                                                        : leading([&](std::size_t j) { return w[j] <= 0; });
 
   // Positions by ascending v: the order of w, read backwards for the negative sign.
   // Equal values then come in either position order; only the sets of positions
