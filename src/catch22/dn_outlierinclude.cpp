@@ -102,12 +102,13 @@ class ShrinkingPositions {
     rank_ = rank;
   }
 
-  // series_median of the positions as reals.
-  double median() const {
-    if (count_ == 0) return kNaN;
-    const double lower = static_cast<double>(cursor_);
-    if (count_ % 2 == 1) return lower;
-    return (lower + static_cast<double>(next_[cursor_])) * 0.5;
+  // Twice series_median of the positions, a whole number (0 for the empty set):
+  // the median is this times 0.5 with the same bits, as the sum of the two middle
+  // positions is exact.
+  std::uint64_t twice_median() const {
+    if (count_ == 0) return 0;
+    if (count_ % 2 == 1) return 2 * cursor_;
+    return cursor_ + next_[cursor_];
   }
 
  private:
@@ -147,30 +148,35 @@ std::uint64_t cutoff(double u, std::uint64_t k_total) {
   return from_lo && to_hi ? bisect(u, lo, hi) : bisect(u, 0, k_total);
 }
 
+// Thresholds that share a member set: how many, and twice the median position of
+// the set (0 when it is empty, where the median is NaN).
 struct Run {
-  double med_pos;
+  std::uint64_t twice_median;
   std::uint64_t length;
 };
 
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+
 // The values at ranks r and r + 1 (from 0, r + 1 < total) of the multiset that
-// holds each run's median position `length` times; reorders the runs. A three-way
+// holds each run's twice_median `length` times; reorders the runs. A three-way
 // partition around a pivot keeps the side that holds rank r, so the cost is linear
 // on average where sorting the runs was not. Rank r + 1 is then in the same run,
 // the least of the greater side, or the least value discarded above the range,
 // which is the pivot that last lowered its top.
-std::pair<double, double> values_at_ranks(std::span<Run> runs, std::uint64_t r) {
+std::pair<std::uint64_t, std::uint64_t> values_at_ranks(std::span<Run> runs, std::uint64_t r) {
   std::size_t lo = 0, hi = runs.size();
-  double above = kInf;
+  std::uint64_t above = kNone;
   while (hi - lo > 1) {
-    const double a = runs[lo].med_pos, b = runs[lo + (hi - lo) / 2].med_pos, c = runs[hi - 1].med_pos;
-    const double pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));  // median of three
+    const std::uint64_t a = runs[lo].twice_median, b = runs[lo + (hi - lo) / 2].twice_median,
+                        c = runs[hi - 1].twice_median;
+    const std::uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));  // median of three
     std::size_t lt = lo, i = lo, gt = hi;
     std::uint64_t below = 0, equal = 0;
     while (i < gt) {
-      if (runs[i].med_pos < pivot) {
+      if (runs[i].twice_median < pivot) {
         below += runs[i].length;
         std::swap(runs[lt++], runs[i++]);
-      } else if (runs[i].med_pos > pivot) {
+      } else if (runs[i].twice_median > pivot) {
         std::swap(runs[i], runs[--gt]);
       } else {
         equal += runs[i++].length;
@@ -181,27 +187,47 @@ std::pair<double, double> values_at_ranks(std::span<Run> runs, std::uint64_t r) 
       above = pivot;
     } else if (r - below < equal) {
       if (r + 1 - below < equal) return {pivot, pivot};
-      double next = above;
-      for (std::size_t g = gt; g < hi; ++g) next = std::min(next, runs[g].med_pos);
+      std::uint64_t next = above;
+      for (std::size_t g = gt; g < hi; ++g) next = std::min(next, runs[g].twice_median);
       return {pivot, next};
     } else {
       r -= below + equal;
       lo = gt;
     }
   }
-  return {runs[lo].med_pos, r + 1 < runs[lo].length ? runs[lo].med_pos : above};
+  return {runs[lo].twice_median, r + 1 < runs[lo].length ? runs[lo].twice_median : above};
 }
 
-// Median, with series_median's arithmetic, of the sequence made of the runs in
-// order. No median position is NaN, so equal values are equal bits and the order
-// in which the selection meets them does not matter.
-double median_of_runs(std::span<Run> runs, std::uint64_t total) {
+// Median, with series_median's arithmetic, of medPos over the sequence made of the
+// runs in order, medPos = median / (n * 0.5) - 1. medPos never decreases as the
+// median grows (each step rounds monotonically), so the values at the middle ranks
+// are medPos of the middle ranks of the medians, and only those two are computed.
+double median_of_runs(std::span<Run> runs, std::uint64_t total, double half_n) {
   if (total == 0) return kNaN;
   for (const Run& r : runs)
-    if (std::isnan(r.med_pos)) return kNaN;
-  if (total % 2 == 1) return values_at_ranks(runs, total / 2).first;
+    if (r.twice_median == 0) return kNaN;
+  auto med_pos = [half_n](std::uint64_t twice) { return static_cast<double>(twice) * 0.5 / half_n - 1; };
+  if (total % 2 == 1) return med_pos(values_at_ranks(runs, total / 2).first);
   const auto [lower, upper] = values_at_ranks(runs, total / 2 - 1);
-  return (lower + upper) * 0.5;
+  return (med_pos(lower) + med_pos(upper)) * 0.5;
+}
+
+// The least member count m in [0, tot] whose pct = (m - 1) * 100 / tot exceeds the
+// limit, tot + 1 when none does. pct never decreases as m grows (each step rounds
+// monotonically), so bisection on the exact expression finds it, and the sweep
+// compares counts instead of dividing for every run.
+std::size_t least_count_above_limit(std::size_t tot) {
+  const double tot_r = static_cast<double>(tot);
+  std::size_t lo = 0, hi = tot + 1;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const double pct = (static_cast<double>(static_cast<std::int64_t>(mid) - 1) * 100) / tot_r;
+    if (pct > kTrimPercent)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
 }
 
 double outlier_include(const Series& y, OutlierSign sign) {
@@ -241,7 +267,7 @@ double outlier_include(const Series& y, OutlierSign sign) {
 
   ShrinkingPositions members(w, s);
   const double half_n = static_cast<double>(n) * 0.5;
-  const double tot_r = static_cast<double>(tot);
+  const std::size_t m_above_limit = least_count_above_limit(tot);
   std::vector<Run> runs;
   runs.reserve(tot + 1);  // one run per distinct cutoff and one past the last
   std::uint64_t mj = 0;
@@ -252,16 +278,14 @@ double outlier_include(const Series& y, OutlierSign sign) {
   // says whether pct is still above the limit there.
   auto emit = [&](std::uint64_t begin, std::uint64_t end) {
     const std::size_t m = members.count();
-    const double med_pos = members.median() / half_n - 1;
     // The mean gap is NaN exactly when there is no gap (m <= 1); the gaps are whole
     // numbers, so their mean is never NaN otherwise.
     if (m <= 1 && !have_fbi) {
       have_fbi = true;
       fbi = begin;
     }
-    const double pct = (static_cast<double>(static_cast<std::int64_t>(m) - 1) * 100) / tot_r;
-    runs.push_back({med_pos, end - begin});
-    if (!(pct > kTrimPercent)) return false;
+    runs.push_back({members.twice_median(), end - begin});
+    if (m < m_above_limit) return false;  // pct at or below the limit
     mj = end - 1;
     return true;
   };
@@ -305,7 +329,7 @@ double outlier_include(const Series& y, OutlierSign sign) {
     runs[used].length = std::min(runs[used].length, len - taken);
     taken += runs[used++].length;
   }
-  return median_of_runs(std::span<Run>(runs).first(used), len);
+  return median_of_runs(std::span<Run>(runs).first(used), len, half_n);
 }
 
 }  // namespace
