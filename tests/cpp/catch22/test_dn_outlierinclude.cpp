@@ -139,9 +139,10 @@ TEST(DnOutlierInclude, MatchesThresholdLoopOnLongSeries) {
 }
 
 // Values on the thresholds and one unit in the last place either side, where the
-// cutoff of a value is decided by the last bit of k * 0.01.
+// cutoff of a value is decided by the last bit of k * 0.01, and both zeros, which
+// count as v >= 0 for either sign.
 TEST(DnOutlierInclude, MatchesThresholdLoopOnThresholdValues) {
-  Reals y;
+  Reals y = {-0.0, -0.0, 0.0};
   for (int k = 0; k <= 60; ++k) {
     const double t = k * 0.01;
     for (const double v : {t, std::nextafter(t, 1.0), std::nextafter(t, -1.0)}) y.push_back(k % 2 == 0 ? v : -v);
