@@ -1,5 +1,5 @@
 // Small numeric primitives shared by every family: the saturating real-to-unsigned
-// conversion, the bit-pattern finiteness test and NaN scans.
+// conversion, the finiteness tests and NaN scans.
 #pragma once
 
 #include <cmath>
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <span>
+
+#include "helpers/lanes.h"
 
 namespace tessaly {
 
@@ -33,9 +35,26 @@ inline bool has_nan(std::span<const double> x) {
   return false;
 }
 
+// v - v is +0 for a finite v and NaN for an infinity or a NaN, so sums of these
+// stay exactly 0 until a non-finite value joins; eight values a step in four
+// independent vectors, the few left over by bit pattern.
 inline bool all_finite(std::span<const double> x) {
-  for (double v : x)
-    if (!is_finite_bits(v)) return false;
+  const double* p = x.data();
+  const std::size_t n = x.size();
+  std::size_t i = 0;
+  Lanes a = both_lanes(0.0), b = a, c = a, d = a;
+  for (; i + 8 <= n; i += 8) {
+    const Lanes v0 = load_lanes(p + i), v1 = load_lanes(p + i + 2);
+    const Lanes v2 = load_lanes(p + i + 4), v3 = load_lanes(p + i + 6);
+    a += v0 - v0;
+    b += v1 - v1;
+    c += v2 - v2;
+    d += v3 - v3;
+  }
+  const Lanes s = (a + b) + (c + d);
+  if (!(s[0] == 0.0 && s[1] == 0.0)) return false;
+  for (; i < n; ++i)
+    if (!is_finite_bits(p[i])) return false;
   return true;
 }
 
