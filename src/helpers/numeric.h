@@ -29,9 +29,24 @@ inline bool is_finite_bits(double v) {
   return (bits & 0x7ff0000000000000ULL) != 0x7ff0000000000000ULL;
 }
 
+// Eight values a step: v != v holds only for NaN, its lanes gathered in four masks.
 inline bool has_nan(std::span<const double> x) {
-  for (double v : x)
-    if (std::isnan(v)) return true;
+  const double* p = x.data();
+  const std::size_t n = x.size();
+  std::size_t i = 0;
+  LaneMask a = {0, 0}, b = a, c = a, d = a;
+  for (; i + 8 <= n; i += 8) {
+    const Lanes v0 = load_lanes(p + i), v1 = load_lanes(p + i + 2);
+    const Lanes v2 = load_lanes(p + i + 4), v3 = load_lanes(p + i + 6);
+    a |= v0 != v0;
+    b |= v1 != v1;
+    c |= v2 != v2;
+    d |= v3 != v3;
+  }
+  const LaneMask m = (a | b) | (c | d);
+  if ((m[0] | m[1]) != 0) return true;
+  for (; i < n; ++i)
+    if (std::isnan(p[i])) return true;
   return false;
 }
 

@@ -53,6 +53,17 @@ double interquartile_mean(std::span<const double> x) {
   return total / static_cast<double>(count);
 }
 
+// sample_variance(x) given m = mean(x), for x without NaN.
+double variance_about(std::span<const double> x, double m) {
+  if (x.size() < 2 || std::isnan(m)) return kNaN;  // m is NaN when +inf meets -inf
+  double s = -0.0;
+  for (double v : x) {
+    const double d = v - m;
+    s += d * d;
+  }
+  return s / static_cast<double>(x.size() - 1);
+}
+
 }  // namespace
 
 double sum(std::span<const double> x) {
@@ -95,24 +106,17 @@ double mean_by_kind(std::span<const double> x, std::optional<std::string_view> k
 }
 
 double sample_variance(std::span<const double> x) {
-  if (has_nan(x)) return kNaN;
-  if (x.size() < 2) return kNaN;
-  const double m = mean(x);
-  if (std::isnan(m)) return kNaN;
-  double s = -0.0;
-  for (double v : x) {
-    const double d = v - m;
-    s += d * d;
-  }
-  return s / static_cast<double>(x.size() - 1);
+  if (has_nan(x) || x.size() < 2) return kNaN;
+  return variance_about(x, sum(x) / static_cast<double>(x.size()));
 }
 
 double sample_std(std::span<const double> x) { return std::sqrt(sample_variance(x)); }
 
+// One NaN scan and one mean serve both the mean and the deviation.
 std::vector<double> zscore(std::span<const double> x) {
   if (has_nan(x)) return {kNaN};
-  const double m = mean(x);
-  const double s = sample_std(x);
+  const double m = sum(x) / static_cast<double>(x.size());
+  const double s = std::sqrt(variance_about(x, m));
   std::vector<double> z;
   z.reserve(x.size());
   for (double v : x) z.push_back((v - m) / s);
