@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace tessaly {
@@ -57,6 +58,50 @@ TEST(BinAssign, StrictUpperEdge) {
   // Equal to e[j] gives j + 1; equal to the last edge or above it, or NaN, gives 0.
   EXPECT_EQ((Ints{0, 1, 1, 2, 3, 0, 0, 0}), bin_assign(y, edges));
   EXPECT_EQ((Ints{0, 0}), bin_assign(Reals{1, 2}, Reals{}));
+}
+
+// The edge scan as written, against which the counted route is compared.
+Ints bin_assign_by_scan(const Reals& y, const Reals& edges) {
+  Ints labels(y.size(), 0);
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+      if (y[i] < edges[j]) {
+        labels[i] = static_cast<std::int32_t>(j);
+        break;
+      }
+    }
+  }
+  return labels;
+}
+
+TEST(BinAssign, EqualsTheEdgeScan) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> normal;
+  Reals y;
+  for (int i = 0; i < 500; ++i) y.push_back(normal(rng));
+  for (double v : {-inf, inf, nan, -0.0, 0.0, -2.0, 2.0, 1.0, 1e300}) y.push_back(v);
+  std::uniform_int_distribution<int> small(-3, 3);
+  for (int i = 0; i < 200; ++i) y.push_back(small(rng) * 0.5);  // values on the edges
+  const std::vector<Reals> edge_sets = {
+      histcounts(y, 5).edges,  // equal widths over an infinite range: NaN edges
+      {-2, -1, 0, 1, 2},
+      {-1.5, -1.5, 0, 0, 1.5},  // repeated edges
+      {0},
+      {},
+      {-0.0, 0.0},
+      {-inf, -1, 1, inf},
+      {2, 1, 0},                                                    // descending: the scan decides
+      {-1, nan, 1},                                                 // NaN among them: the scan decides
+      {-8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8},  // more than a few
+  };
+  for (std::size_t k = 0; k < edge_sets.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(bin_assign_by_scan(y, edge_sets[k]), bin_assign(y, edge_sets[k]));
+  }
+  Reals finite(y.begin(), y.begin() + 500);
+  const Reals edges = histcounts(finite, 5).edges;
+  EXPECT_EQ(bin_assign_by_scan(finite, edges), bin_assign(finite, edges));
 }
 
 TEST(CountByEdges, AtMostComparison) {
