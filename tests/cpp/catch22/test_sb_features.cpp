@@ -79,6 +79,42 @@ TEST(SbCoarseGrainTest, TertileLabels) {
   coarse_grain({}, none);
 }
 
+// The group scan as written, against which the counted route is compared.
+std::vector<std::uint64_t> coarse_grain_by_scan(const std::vector<double>& x) {
+  const std::vector<double> sorted = sort_nan_last(x);
+  std::vector<double> th(4);
+  for (std::size_t k = 0; k <= 3; ++k) th[k] = quantile_of_sorted(sorted, static_cast<double>(k) / 3.0);
+  th[0] = th[0] - 1.0;
+  std::vector<std::uint64_t> labels(x.size(), 9);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    for (std::size_t g = 1; g <= 3; ++g) {
+      if (th[g - 1] < x[i] && x[i] <= th[g]) {
+        labels[i] = g;
+        break;
+      }
+    }
+  }
+  return labels;
+}
+
+TEST(SbCoarseGrainTest, EqualsTheGroupScan) {
+  const std::vector<std::vector<double>> cases = {
+      mt_walk(500, 3),
+      {3, 1, 2, 2, 2, 1, 3, 3, 1, 2, 0, 0},  // ties on the thresholds
+      kConst5,                               // every threshold equal
+      {-0.0, 0.0, 0.0, -0.0, 1, -1},         // signed zeros
+      {1, kInf, -kInf, 2, 3, 4, 5},          // infinite thresholds
+      {1, kQNaN, 3, 4},                      // NaN thresholds: the scan decides
+      {1e17, 2e17, 3e17, 1e17, 2.5e17},      // the lowered minimum lost to rounding
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    std::vector<std::uint64_t> labels(cases[k].size(), 9);
+    coarse_grain(cases[k], labels);
+    EXPECT_EQ(coarse_grain_by_scan(cases[k]), labels);
+  }
+}
+
 TEST(SbMotifThreeTest, Values) {
   const double p4 = 0.4, p2 = 0.2;
   // Labels 1 2 3 1 2 3: words 12, 23, 31, 12, 23 over n - 1 = 5.
