@@ -284,15 +284,9 @@ void LaggedCorrelations::evaluate(std::uint64_t first, std::span<double> out) co
     // Lags lag ... lag + 2 * pairs - 1 all have at least two pairs of values.
     const std::size_t room = std::min<std::size_t>(out.size() - j, n - 1 - static_cast<std::size_t>(lag));
     const std::size_t k = static_cast<std::size_t>(lag);
-    switch (std::min<std::size_t>(room / 2, 4)) {
-      case 4:
-        pairs<4>(k, &out[j]);
-        j += 8;
-        break;
-      case 3:
-        pairs<3>(k, &out[j]);
-        j += 6;
-        break;
+    // At most four lags at once: with more, their twelve sums and the means no
+    // longer fit the vector registers and the pass spends its time on spills.
+    switch (std::min<std::size_t>(room / 2, 2)) {
       case 2:
         pairs<2>(k, &out[j]);
         j += 4;
@@ -323,7 +317,17 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
   {
     Lanes tail[Pairs];
     for (Lanes& t : tail) t = both_lanes(-0.0);
-    for (std::size_t i = 0; i < common; ++i) {
+    // Four positions per step; each lane still adds its values in increasing
+    // position, and the steps share their loads (offsets 2 p + q overlap).
+    std::size_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+      const double* at = y + first + i;
+#pragma GCC unroll 4
+      for (std::size_t q = 0; q < 4; ++q)
+#pragma GCC unroll 4
+        for (std::size_t p = 0; p < Pairs; ++p) tail[p] += load_lanes(at + 2 * p + q);
+    }
+    for (; i < common; ++i) {
 #pragma GCC unroll 4
       for (std::size_t p = 0; p < Pairs; ++p) tail[p] += load_lanes(y + first + 2 * p + i);
     }
@@ -344,8 +348,8 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
     mz[p] = Lanes{mean_z[2 * p], mean_z[2 * p + 1]};
     cov[p] = sxx[p] = szz[p] = both_lanes(-0.0);
   }
-  for (std::size_t i = 0; i < common; ++i) {
-    const Lanes x = both_lanes(y[i]);
+  // One position of every lane: the three sums in the scalar loop's order.
+  auto step = [&](std::size_t i, Lanes x) {
 #pragma GCC unroll 4
     for (std::size_t p = 0; p < Pairs; ++p) {
       const Lanes dx = x - mx[p];
@@ -354,7 +358,15 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
       sxx[p] += dx * dx;
       szz[p] += dz * dz;
     }
+  };
+  // Two positions per step, both x values from one load.
+  std::size_t i = 0;
+  for (; i + 2 <= common; i += 2) {
+    const Lanes x01 = load_lanes(y + i);
+    step(i, both_lanes(x01[0]));
+    step(i + 1, both_lanes(x01[1]));
   }
+  if (i < common) step(i, both_lanes(y[i]));
   for (std::size_t b = 0; b < kLags; ++b) {
     const std::size_t lag = first + b;
     const std::size_t len = n - lag;
