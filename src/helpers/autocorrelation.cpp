@@ -284,9 +284,17 @@ void LaggedCorrelations::evaluate(std::uint64_t first, std::span<double> out) co
     // Lags lag ... lag + 2 * pairs - 1 all have at least two pairs of values.
     const std::size_t room = std::min<std::size_t>(out.size() - j, n - 1 - static_cast<std::size_t>(lag));
     const std::size_t k = static_cast<std::size_t>(lag);
-    // At most four lags at once: with more, their twelve sums and the means no
-    // longer fit the vector registers and the pass spends its time on spills.
-    switch (std::min<std::size_t>(room / 2, 2)) {
+    // Eight lags at once spill some of their sums, yet run as fast as four: the
+    // pass is bound by its additions and multiplications, not by the moves.
+    switch (std::min<std::size_t>(room / 2, 4)) {
+      case 4:
+        pairs<4>(k, &out[j]);
+        j += 8;
+        break;
+      case 3:
+        pairs<3>(k, &out[j]);
+        j += 6;
+        break;
       case 2:
         pairs<2>(k, &out[j]);
         j += 4;

@@ -61,7 +61,7 @@ double lagged_correlation(std::span<const double> y, std::uint64_t lag);
 
 // lagged_correlation(y, lag) for many lags of one series, to the bit: the head means
 // come from prefix sums (the same left-to-right additions), the three centred sums
-// of a lag share one pass, and up to four lags advance side by side.
+// of a lag share one pass, and up to eight lags advance side by side.
 class LaggedCorrelations {
  public:
   explicit LaggedCorrelations(std::span<const double> y);
