@@ -284,8 +284,8 @@ void LaggedCorrelations::evaluate(std::uint64_t first, std::span<double> out) co
     // Lags lag ... lag + 2 * pairs - 1 all have at least two pairs of values.
     const std::size_t room = std::min<std::size_t>(out.size() - j, n - 1 - static_cast<std::size_t>(lag));
     const std::size_t k = static_cast<std::size_t>(lag);
-    // Eight lags at once spill some of their sums, yet run as fast as four: the
-    // pass is bound by its additions and multiplications, not by the moves.
+    // Eight lags at once spill some of their sums yet run faster than two passes
+    // of four: the time goes to the arithmetic, not to the moves.
     switch (std::min<std::size_t>(room / 2, 4)) {
       case 4:
         pairs<4>(k, &out[j]);
