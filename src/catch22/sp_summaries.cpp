@@ -1,9 +1,11 @@
 #include "catch22/sp_summaries.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "helpers/fft.h"
@@ -32,14 +34,14 @@ Summaries summarise(const Series& y) {
   const std::size_t n = w.size();
   const double mu = mean(w);
 
-  // Rectangular window of the full width: a single segment.
-  const std::vector<double> window(n, 1.0);
+  // Rectangular window of the full width: a single segment. Every window value is
+  // 1.0, so window[j] * w[j] is w[j] and the sum of the n squares, added one by one
+  // from -0.0, is n exactly; neither is stored.
   const std::size_t width = n;
   const double n_real = static_cast<double>(n);
   const std::uint64_t segments = to_unsigned_saturating(std::floor(n_real / (0.5 * static_cast<double>(width))) - 1.0);
 
-  double window_power = -0.0;
-  for (double v : window) window_power += v * v;
+  const double window_power = static_cast<double>(width);
   const double root = std::sqrt(window_power);
   const double scale = root * root * static_cast<double>(segments);
 
@@ -50,15 +52,16 @@ Summaries summarise(const Series& y) {
   std::vector<double> power(k_len, 0.0);
   std::vector<Complex> storage;
   const std::span<const Complex> tw = shared_fft_twiddles(nfft, storage);
-  std::vector<double> re(nfft), im(nfft);
+  // Every entry is written before the transform reads it.
+  const auto parts = std::make_unique_for_overwrite<double[]>(2 * nfft);
+  const std::span<double> re(parts.get(), nfft), im(parts.get() + nfft, nfft);
   for (std::uint64_t i = 0; i < segments; ++i) {
     const std::size_t offset = static_cast<std::size_t>(
         to_unsigned_saturating(std::floor(static_cast<double>(i) * static_cast<double>(width) * 0.5)));
     if (offset + width > n) break;  // only reachable with more than one segment
-    for (std::size_t j = 0; j < nfft; ++j) {
-      re[j] = j < width ? window[j] * w[j + offset] - mu : 0.0;
-      im[j] = 0.0;
-    }
+    for (std::size_t j = 0; j < width; ++j) re[j] = w[j + offset] - mu;
+    std::fill(re.begin() + static_cast<std::ptrdiff_t>(width), re.end(), 0.0);
+    std::fill(im.begin(), im.end(), 0.0);
     fft_split(re, im, tw, k_len);
     for (std::size_t l = 0; l < k_len; ++l) {
       const double h = std::hypot(re[l], im[l]);
@@ -66,32 +69,35 @@ Summaries summarise(const Series& y) {
     }
   }
 
-  // One-sided spectrum; the zero and Nyquist entries are not doubled.
+  // One-sided spectrum; the zero and Nyquist entries are not doubled. In one pass:
+  // the angular spectrum, the sum of its lowest fifth and its cumulative sum, kept
+  // in place of the power. A NaN makes the total NaN, so no entry passes the
+  // threshold below, as with a cumulative sum made all NaN.
   const double df = 1.0 / static_cast<double>(next_pow2(width));
-  std::vector<double> ang(k_len);
-  std::vector<double> spectrum(k_len);
+  auto ang = [&](std::size_t i) { return static_cast<double>(i) * df * kTwoPi; };
+  std::span<double> cum = power;
+  double area = -0.0;
+  double running = 0.0;
   for (std::size_t i = 0; i < k_len; ++i) {
     double s = power[i] / scale;
     if (i > 0 && i + 1 < k_len) s = s * 2.0;
-    ang[i] = static_cast<double>(i) * df * kTwoPi;
-    spectrum[i] = s / kTwoPi;
-    if (std::isinf(spectrum[i])) return {0.0, 0.0};
+    const double spectrum = s / kTwoPi;
+    if (std::isinf(spectrum)) return {0.0, 0.0};
+    if (i < k_len / 5) area += spectrum;
+    running = i == 0 ? spectrum : running + spectrum;
+    cum[i] = running;
   }
-
-  const double da = ang[1] - ang[0];
-  const std::vector<double> cum = cumulative_sum(spectrum);
 
   Summaries out{0.0, 0.0};
   const double threshold = cum[k_len - 1] * 0.5;
   for (std::size_t i = 0; i < k_len; ++i) {
     if (cum[i] > threshold) {
-      out.centroid = ang[i];
+      out.centroid = ang(i);
       break;
     }
   }
 
-  double area = -0.0;
-  for (std::size_t i = 0; i < k_len / 5; ++i) area += spectrum[i];
+  const double da = ang(1) - ang(0);
   out.area_5_1 = da * area;
   return out;
 }

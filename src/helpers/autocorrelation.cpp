@@ -43,9 +43,14 @@ class SpectrumProduct {
     const double mu = mean(y);
     nfft_ = 2 * next_pow2(n);
     tw_ = shared_fft_twiddles(nfft_, storage_);
-    re_.assign(nfft_, 0.0);
-    im_.assign(nfft_, 0.0);
+    // Each entry written once: the centred series padded with zeros, and a zero
+    // imaginary part.
+    parts_ = std::make_unique_for_overwrite<double[]>(2 * nfft_);
+    re_ = std::span<double>(parts_.get(), nfft_);
+    im_ = std::span<double>(parts_.get() + nfft_, nfft_);
     for (std::size_t k = 0; k < n; ++k) re_[k] = y[k] - mu;
+    std::fill(re_.begin() + static_cast<std::ptrdiff_t>(n), re_.end(), 0.0);
+    std::fill(im_.begin(), im_.end(), 0.0);
     fft_split(re_, im_, tw_, nfft_);
     // F[k] * conj(F[k]) with the product of Complex: (a a - b (-b), a (-b) + b a).
     for (std::size_t k = 0; k < nfft_; ++k) {
@@ -62,19 +67,22 @@ class SpectrumProduct {
   // equal up to scale.
   void leading(std::span<double> out) const {
     if (out.empty()) return;
-    std::vector<double> re(out.size()), im(out.size());
-    fft_split_leading(re_, im_, tw_, re, im);
+    // The real parts go straight to out and are divided there; the transform writes
+    // every entry of both buffers.
+    const auto im = std::make_unique_for_overwrite<double[]>(out.size());
+    fft_split_leading(re_, im_, tw_, out, std::span<double>(im.get(), out.size()));
     // (F[k] / d).re = (F[k].re d.re - F[k].im (-d.im)) / (d.re^2 + d.im^2), d = F[0].
-    const double dre = re[0], dim = im[0];
+    const double dre = out[0], dim = im[0];
     const double den = dre * dre + dim * dim;
-    for (std::size_t k = 0; k < out.size(); ++k) out[k] = (re[k] * dre - im[k] * -dim) / den;
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = (out[k] * dre - im[k] * -dim) / den;
   }
 
  private:
   std::size_t nfft_ = 0;
   std::vector<Complex> storage_;
   std::span<const Complex> tw_;
-  std::vector<double> re_, im_;
+  std::unique_ptr<double[]> parts_;
+  std::span<double> re_, im_;  // the two halves of parts_
 };
 
 std::vector<double> autocorrelations(std::span<const double> y) {
@@ -170,27 +178,31 @@ bool slowly_decaying(std::span<const double> y) {
 
 AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y)
     : product_(std::make_unique<const SpectrumProduct>(y)),
-      values_(product_->size()),
-      first_(slowly_decaying(y) ? values_.size() : 16) {}
+      size_(product_->size()),
+      values_(std::make_unique_for_overwrite<double[]>(size_)),
+      first_(slowly_decaying(y) ? size_ : 16) {}
 
 AutocorrelationPrefix::~AutocorrelationPrefix() = default;
 
-std::size_t AutocorrelationPrefix::size() const { return values_.size(); }
+std::size_t AutocorrelationPrefix::size() const { return size_; }
 
 std::span<const double> AutocorrelationPrefix::leading(std::size_t count) const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  if (made_ < std::min(count, values_.size())) {
+  if (made_ < std::min(count, size_)) {
     // A partial second transform still runs its widest levels in full, so after a
     // first short prefix the rest is made at once.
-    const std::size_t want = made_ == 0 ? std::min(values_.size(), std::max(count, first_)) : values_.size();
-    std::vector<double> fresh(want);
-    product_->leading(fresh);
-    // Entries already handed out are not written again.
-    std::copy(fresh.begin() + static_cast<std::ptrdiff_t>(made_), fresh.end(),
-              values_.begin() + static_cast<std::ptrdiff_t>(made_));
+    const std::size_t want = made_ == 0 ? std::min(size_, std::max(count, first_)) : size_;
+    if (made_ == 0) {
+      product_->leading(std::span<double>(values_.get(), want));
+    } else {
+      // Entries already handed out are not written again.
+      const auto fresh = std::make_unique_for_overwrite<double[]>(want);
+      product_->leading(std::span<double>(fresh.get(), want));
+      std::copy(fresh.get() + made_, fresh.get() + want, values_.get() + made_);
+    }
     made_ = want;
   }
-  return std::span<const double>(values_).first(made_);
+  return std::span<const double>(values_.get(), made_);
 }
 
 // rule(c, m) on the whole sequence through its leading entries: the answer found
@@ -272,6 +284,8 @@ void LaggedCorrelations::evaluate(std::uint64_t first, std::span<double> out) co
     // Lags lag ... lag + 2 * pairs - 1 all have at least two pairs of values.
     const std::size_t room = std::min<std::size_t>(out.size() - j, n - 1 - static_cast<std::size_t>(lag));
     const std::size_t k = static_cast<std::size_t>(lag);
+    // Eight lags at once spill some of their sums yet run faster than two passes
+    // of four: the time goes to the arithmetic, not to the moves.
     switch (std::min<std::size_t>(room / 2, 4)) {
       case 4:
         pairs<4>(k, &out[j]);
@@ -311,7 +325,17 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
   {
     Lanes tail[Pairs];
     for (Lanes& t : tail) t = both_lanes(-0.0);
-    for (std::size_t i = 0; i < common; ++i) {
+    // Four positions per step; each lane still adds its values in increasing
+    // position, and the steps share their loads (offsets 2 p + q overlap).
+    std::size_t i = 0;
+    for (; i + 4 <= common; i += 4) {
+      const double* at = y + first + i;
+#pragma GCC unroll 4
+      for (std::size_t q = 0; q < 4; ++q)
+#pragma GCC unroll 4
+        for (std::size_t p = 0; p < Pairs; ++p) tail[p] += load_lanes(at + 2 * p + q);
+    }
+    for (; i < common; ++i) {
 #pragma GCC unroll 4
       for (std::size_t p = 0; p < Pairs; ++p) tail[p] += load_lanes(y + first + 2 * p + i);
     }
@@ -332,8 +356,8 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
     mz[p] = Lanes{mean_z[2 * p], mean_z[2 * p + 1]};
     cov[p] = sxx[p] = szz[p] = both_lanes(-0.0);
   }
-  for (std::size_t i = 0; i < common; ++i) {
-    const Lanes x = both_lanes(y[i]);
+  // One position of every lane: the three sums in the scalar loop's order.
+  auto step = [&](std::size_t i, Lanes x) {
 #pragma GCC unroll 4
     for (std::size_t p = 0; p < Pairs; ++p) {
       const Lanes dx = x - mx[p];
@@ -342,7 +366,15 @@ void LaggedCorrelations::pairs(std::size_t first, double* out) const {
       sxx[p] += dx * dx;
       szz[p] += dz * dz;
     }
+  };
+  // Two positions per step, both x values from one load.
+  std::size_t i = 0;
+  for (; i + 2 <= common; i += 2) {
+    const Lanes x01 = load_lanes(y + i);
+    step(i, both_lanes(x01[0]));
+    step(i + 1, both_lanes(x01[1]));
   }
+  if (i < common) step(i, both_lanes(y[i]));
   for (std::size_t b = 0; b < kLags; ++b) {
     const std::size_t lag = first + b;
     const std::size_t len = n - lag;

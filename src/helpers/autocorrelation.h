@@ -50,7 +50,8 @@ class AutocorrelationPrefix {
 
   std::unique_ptr<const SpectrumProduct> product_;
   mutable std::mutex mutex_;
-  mutable std::vector<double> values_;  // sized once; [0, made_) filled
+  std::size_t size_;
+  std::unique_ptr<double[]> values_;  // size_ entries; [0, made_) filled
   mutable std::size_t made_ = 0;
   std::size_t first_;  // entries made on the first request
 };

@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "catch22/sp_summaries.h"
+#include "helpers/fft.h"
+#include "helpers/numeric.h"
+#include "helpers/stats.h"
 #include "support/feature.h"
+#include "support/series.h"
 
 namespace tessaly {
 namespace {
@@ -63,6 +73,93 @@ TEST(C22bWelch, MatchesDirectPeriodogram) {
     while ((cum += sa[i]) <= total * 0.5) ++i;
     EXPECT_EQ(sp_summaries_welch_rect_centroid(y, false),
               static_cast<double>(i) * (1.0 / static_cast<double>(nfft)) * kTwoPi);
+  }
+}
+
+// The routine step by step on w itself: the window stored and applied, its power
+// summed, a full complex transform with the full twiddle table, every power entry,
+// and the spectrum, frequencies and cumulative sum as arrays.
+std::array<double, 2> literal_welch(const std::vector<double>& w) {
+  const std::size_t n = w.size();
+  if (n < 2) return {kQNaN, kQNaN};
+  for (double v : w)
+    if (!std::isfinite(v)) return {kQNaN, kQNaN};
+  const double mu = mean(w);
+  const std::vector<double> window(n, 1.0);
+  const std::size_t width = n;
+  const std::uint64_t segments =
+      to_unsigned_saturating(std::floor(static_cast<double>(n) / (0.5 * static_cast<double>(width))) - 1.0);
+  double window_power = 0.0;
+  for (double v : window) window_power += v * v;
+  const double scale = std::sqrt(window_power) * std::sqrt(window_power) * static_cast<double>(segments);
+  auto pow2 = [](std::size_t m) {
+    std::int32_t v = static_cast<std::int32_t>(m) - 1;
+    for (int shift : {1, 2, 4, 8, 16}) v |= v >> shift;
+    return static_cast<std::size_t>(v + 1);
+  };
+  const std::size_t nfft = pow2(width);
+  std::vector<double> power(nfft, 0.0);
+  const std::vector<Complex> tw = twiddles(nfft);
+  for (std::uint64_t i = 0; i < segments; ++i) {
+    const std::size_t offset = static_cast<std::size_t>(std::floor(static_cast<double>(i * width) * 0.5));
+    std::vector<Complex> f(nfft);
+    for (std::size_t j = 0; j < width; ++j) f[j] = {window[j] * w[j + offset] - mu, 0.0};
+    fft(f, tw);
+    for (std::size_t l = 0; l < nfft; ++l) {
+      const double h = std::hypot(f[l].re, f[l].im);
+      power[l] += h * h;
+    }
+  }
+  const std::size_t k_len = nfft / 2 + 1;
+  std::vector<double> ang(k_len), sa(k_len);
+  for (std::size_t i = 0; i < k_len; ++i) {
+    double s = power[i] / scale;
+    if (i > 0 && i + 1 < k_len) s = s * 2.0;
+    ang[i] = static_cast<double>(i) * (1.0 / static_cast<double>(pow2(width))) * kTwoPi;
+    sa[i] = s / kTwoPi;
+  }
+  for (double v : sa)
+    if (std::isinf(v)) return {0.0, 0.0};
+  const double da = ang[1] - ang[0];
+  const std::vector<double> cum = cumulative_sum(sa);
+  double centroid = 0.0;
+  for (std::size_t i = 0; i < k_len; ++i) {
+    if (cum[i] > cum[k_len - 1] * 0.5) {
+      centroid = ang[i];
+      break;
+    }
+  }
+  double area = -0.0;  // an empty sum stays -0.0
+  for (std::size_t i = 0; i < k_len / 5; ++i) area += sa[i];
+  return {da * area, centroid};
+}
+
+// The routine as built (no window or spectrum arrays, only the one-sided half of
+// the transform, the cumulative sum folded into the spectrum pass) against the
+// literal steps, bit for bit.
+TEST(C22bWelch, EqualsTheLiteralStepsBitForBit) {
+  std::vector<std::pair<std::string, std::vector<double>>> series = {
+      {"two", {3.0, -1.0}},
+      {"constant", std::vector<double>(9, 4.0)},
+      {"overflowing power", {1e300, -1e300, 1e300, -1e300, 1e300, -1e300}},
+      {"NaN", {1.0, kQNaN, 2.0}},
+      {"infinity", {1.0, kInf, 2.0}}};
+  for (std::size_t n : {3u, 5u, 64u, 100u, 129u, 1000u}) {
+    const std::string at = " n=" + std::to_string(n);
+    series.emplace_back("noise" + at, mt_uniform(n, n));
+    series.emplace_back("walk" + at, mt_walk(n, n + 1));
+    std::vector<double> ties(n);
+    for (std::size_t i = 0; i < n; ++i) ties[i] = static_cast<double>((i * 7) % 3);
+    series.emplace_back("ties" + at, ties);
+    series.emplace_back("tiny" + at, scaled(mt_uniform(n, n + 2), 1e-310));
+  }
+  for (const auto& [why, y] : series) {
+    SCOPED_TRACE(why);
+    const std::array<double, 2> want = literal_welch(y);
+    double got[2];
+    sp_summaries_welch_rect(y, got);
+    EXPECT_TRUE(same_bits(want[0], got[0])) << want[0] << " vs " << got[0];
+    EXPECT_TRUE(same_bits(want[1], got[1])) << want[1] << " vs " << got[1];
   }
 }
 
