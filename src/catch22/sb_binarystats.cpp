@@ -38,7 +38,7 @@ void sb_binarystats(const Series& y, const BinaryStatsParams& p, std::span<doubl
     // Binary value 1 unless the series falls; a NaN comparison counts as 1.
     out[0] = longest_stretch(n - 1, [w](std::size_t k) { return !(w[k] > w[k + 1]); });
   } else {
-    const double mu = mean(w);
+    const double mu = y.shared().mean();
     // Binary value 0 when at or below the mean; a NaN difference counts as 1.
     out[0] = longest_stretch(n - 1, [w, mu](std::size_t k) { return w[k] - mu <= 0.0; });
   }

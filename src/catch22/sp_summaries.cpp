@@ -32,7 +32,7 @@ Summaries summarise(const Series& y) {
   if (!all_finite(y.given()) || y.given().size() < 2) return {kNaN, kNaN};
   const std::span<const double> w = y.values();
   const std::size_t n = w.size();
-  const double mu = mean(w);
+  const double mu = y.shared().mean();
 
   // Rectangular window of the full width: a single segment. Every window value is
   // 1.0, so window[j] * w[j] is w[j] and the sum of the n squares, added one by one

@@ -37,10 +37,10 @@ std::size_t next_pow2(std::size_t n) {
 // its real part is formed. The transforms run on split real and imaginary parts.
 class SpectrumProduct {
  public:
-  explicit SpectrumProduct(std::span<const double> y) {
+  // mu is mean(y).
+  SpectrumProduct(std::span<const double> y, double mu) {
     const std::size_t n = y.size();
     if (n == 0) return;
-    const double mu = mean(y);
     nfft_ = 2 * next_pow2(n);
     tw_ = shared_fft_twiddles(nfft_, storage_);
     // Each entry written once: the centred series padded with zeros, and a zero
@@ -86,14 +86,14 @@ class SpectrumProduct {
 };
 
 std::vector<double> autocorrelations(std::span<const double> y) {
-  const SpectrumProduct product(y);
+  const SpectrumProduct product(y, mean(y));
   std::vector<double> out(product.size());
   product.leading(out);
   return out;
 }
 
 double autocorr_lag2_fft(std::span<const double> y) {
-  const SpectrumProduct product(y);
+  const SpectrumProduct product(y, mean(y));
   if (product.size() < 3) return kNaN;
   double out[3];
   product.leading(out);
@@ -176,8 +176,10 @@ bool slowly_decaying(std::span<const double> y) {
 
 }  // namespace
 
-AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y)
-    : product_(std::make_unique<const SpectrumProduct>(y)),
+AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y) : AutocorrelationPrefix(y, mean(y)) {}
+
+AutocorrelationPrefix::AutocorrelationPrefix(std::span<const double> y, double mean_of_y)
+    : product_(std::make_unique<const SpectrumProduct>(y, mean_of_y)),
       size_(product_->size()),
       values_(std::make_unique_for_overwrite<double[]>(size_)),
       first_(slowly_decaying(y) ? size_ : 16) {}

@@ -30,6 +30,8 @@ class SpectrumProduct;
 class AutocorrelationPrefix {
  public:
   explicit AutocorrelationPrefix(std::span<const double> y);
+  // The same, given mean_of_y = mean(y).
+  AutocorrelationPrefix(std::span<const double> y, double mean_of_y);
   ~AutocorrelationPrefix();
   AutocorrelationPrefix(const AutocorrelationPrefix&) = delete;
   AutocorrelationPrefix& operator=(const AutocorrelationPrefix&) = delete;

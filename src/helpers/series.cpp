@@ -27,8 +27,12 @@ std::span<const double> Intermediates::differences() const {
   return differences_.get([&] { return first_differences(y_); });
 }
 
+double Intermediates::mean() const {
+  return mean_.get([&] { return tessaly::mean(y_); });
+}
+
 const AutocorrelationPrefix& Intermediates::autocorrelation_prefix() const {
-  return *autocorrelations_.get([&] { return std::make_unique<AutocorrelationPrefix>(y_); });
+  return *autocorrelations_.get([&] { return std::make_unique<AutocorrelationPrefix>(y_, mean()); });
 }
 
 std::span<const double> Intermediates::autocorrelations(std::size_t count) const {

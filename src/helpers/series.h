@@ -47,6 +47,8 @@ class Intermediates {
   std::span<const double> sorted() const;
   // first_differences(y).
   std::span<const double> differences() const;
+  // mean(y).
+  double mean() const;
   // autocorrelations(y), the FFT-based sequence of the catch22 features (empty for
   // an empty series).
   std::span<const double> autocorrelations() const;
@@ -65,6 +67,7 @@ class Intermediates {
   Lazy<std::vector<std::size_t>> order_;
   Lazy<std::vector<double>> sorted_;
   Lazy<std::vector<double>> differences_;
+  Lazy<double> mean_;
   Lazy<std::unique_ptr<AutocorrelationPrefix>> autocorrelations_;
   Lazy<std::size_t> zero_crossing_;
 };
