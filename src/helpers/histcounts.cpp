@@ -10,25 +10,41 @@
 
 namespace tessaly {
 
-Histogram histcounts(std::span<const double> y, std::uint64_t bins) {
-  // NaN fails both comparisons, so it never replaces a number.
+namespace {
+
+// The least and greatest values. NaN fails both comparisons, so it never replaces a
+// number. Out of line: inlined below, GCC kept the least value in memory, and every
+// step waited on the previous one's store.
+[[gnu::noinline]] std::pair<double, double> range_of(std::span<const double> y) {
   double lo = std::numeric_limits<double>::max();
   double hi = -std::numeric_limits<double>::max();
-  for (double v : y) {
-    if (v < lo) lo = v;
-    if (v > hi) hi = v;
+  for (const double v : y) {
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
   }
+  return {lo, hi};
+}
+
+}  // namespace
+
+Histogram histcounts(std::span<const double> y, std::uint64_t bins) {
+  const auto [lo, hi] = range_of(y);
   const double step = (hi - lo) / static_cast<double>(bins);
 
   Histogram h;
   h.counts.assign(bins, 0);
   if (bins > 0) {
-    for (double v : y) {
-      // A NaN quotient (NaN element, or a constant series with step 0) saturates to 0.
-      std::uint64_t idx = to_unsigned_saturating((v - lo) / step);
-      if (idx >= bins - 1) idx = bins - 1;
-      ++h.counts[idx];
+    // A NaN quotient (NaN element, or a constant series with step 0) saturates to 0.
+    auto bin = [&](double quotient) { return std::min(to_unsigned_saturating(quotient), bins - 1); };
+    // Two quotients per division instruction, each the IEEE quotient of its lane.
+    const Lanes lo2 = both_lanes(lo), step2 = both_lanes(step);
+    std::size_t i = 0;
+    for (; i + 2 <= y.size(); i += 2) {
+      const Lanes q = (load_lanes(y.data() + i) - lo2) / step2;
+      ++h.counts[bin(q[0])];
+      ++h.counts[bin(q[1])];
     }
+    for (; i < y.size(); ++i) ++h.counts[bin((y[i] - lo) / step)];
   }
   h.edges.reserve(bins + 1);
   for (std::uint64_t i = 0; i <= bins; ++i) h.edges.push_back(static_cast<double>(i) * step + lo);
