@@ -273,33 +273,17 @@ class SplitLevels {
                            double* __restrict cim, std::size_t s_runtime, std::size_t quarter, Pair w, Pair v0, Pair v1,
                            bool store1, bool store2) {
     const std::size_t s = S != 0 ? S : s_runtime;
+    auto at = [&](std::size_t i) { return Pair{load_lanes(are + i), load_lanes(aim + i)}; };
+    auto put = [&](std::size_t i, Pair v) {
+      store_lanes(cre + i, v.re);
+      store_lanes(cim + i, v.im);
+    };
     for (std::size_t o = 0; o < s; o += 2) {
-      const Pair a0{load_lanes(are + o), load_lanes(aim + o)};
-      const Pair a2{load_lanes(are + 2 * s + o), load_lanes(aim + 2 * s + o)};
-      const Pair t = mul(w, a2);
-      const Pair b0 = add(a0, t), b2 = sub(a0, t);
-      const Pair a1{load_lanes(are + s + o), load_lanes(aim + s + o)};
-      const Pair a3{load_lanes(are + 3 * s + o), load_lanes(aim + 3 * s + o)};
-      const Pair u = mul(w, a3);
-      const Pair b1 = add(a1, u), b3 = sub(a1, u);
-      const Pair t0 = mul(v0, b1);
-      const Pair c0 = add(b0, t0), c2 = sub(b0, t0);
-      store_lanes(cre + o, c0.re);
-      store_lanes(cim + o, c0.im);
-      if (All || store2) {
-        store_lanes(cre + 2 * quarter + o, c2.re);
-        store_lanes(cim + 2 * quarter + o, c2.im);
-      }
-      const Pair t1 = mul(v1, b3);
-      const Pair c1 = add(b2, t1), c3 = sub(b2, t1);
-      if (All || store1) {
-        store_lanes(cre + quarter + o, c1.re);
-        store_lanes(cim + quarter + o, c1.im);
-      }
-      if (All) {
-        store_lanes(cre + 3 * quarter + o, c3.re);
-        store_lanes(cim + 3 * quarter + o, c3.im);
-      }
+      const Quad q = butterflies4(at(o), at(s + o), at(2 * s + o), at(3 * s + o), w, v0, v1);
+      put(o, q.c0);
+      if (All || store1) put(quarter + o, q.c1);
+      if (All || store2) put(2 * quarter + o, q.c2);
+      if (All) put(3 * quarter + o, q.c3);
     }
   }
 

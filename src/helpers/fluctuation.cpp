@@ -15,24 +15,17 @@ constexpr std::size_t kCandidates = 50;
 constexpr double kLogFive = 1.6094379124341003;
 constexpr std::size_t kSegmentPoints = 6;
 
-// The running sums linear_fit forms, each left to right from -0.0.
-struct FitSums {
-  double sx = -0.0, sxx = -0.0, sxy = -0.0, sy = -0.0;
-};
-
 // The line linear_fit gives for these sums of `points` points; a line that cannot be
 // fitted counts as the zero line.
-LineFit line_of(const FitSums& s, std::size_t points) {
-  const double n = static_cast<double>(points);
-  const double d = s.sxx * n - s.sx * s.sx;
-  if (d == 0.0) return LineFit{0.0, 0.0};
-  return LineFit{(n * s.sxy - s.sx * s.sy) / d, (s.sxx * s.sy - s.sx * s.sxy) / d};
+LineFit line_of(const LineSums& s, std::size_t points) {
+  const Expected<LineFit> fit = line_from_sums(s, points);
+  return fit.ok() ? fit.value() : LineFit{0.0, 0.0};
 }
 
 // Fit sums over two runs of points, one run per lane, each in its own order: the
 // common length together, then the rest of the longer run alone.
-std::array<FitSums, 2> run_sums(const double* x0, const double* y0, std::size_t n0, const double* x1, const double* y1,
-                                std::size_t n1) {
+std::array<LineSums, 2> run_sums(const double* x0, const double* y0, std::size_t n0, const double* x1, const double* y1,
+                                 std::size_t n1) {
   Lanes sx = both_lanes(-0.0), sxx = sx, sxy = sx, sy = sx;
   const std::size_t common = std::min(n0, n1);
   for (std::size_t j = 0; j < common; ++j) {
@@ -42,8 +35,8 @@ std::array<FitSums, 2> run_sums(const double* x0, const double* y0, std::size_t 
     sxy += x * y;
     sy += y;
   }
-  std::array<FitSums, 2> out{FitSums{sx[0], sxx[0], sxy[0], sy[0]}, FitSums{sx[1], sxx[1], sxy[1], sy[1]}};
-  const auto rest = [common](FitSums& s, const double* x, const double* y, std::size_t n) {
+  std::array<LineSums, 2> out{LineSums{sx[0], sxx[0], sxy[0], sy[0]}, LineSums{sx[1], sxx[1], sxy[1], sy[1]}};
+  const auto rest = [common](LineSums& s, const double* x, const double* y, std::size_t n) {
     for (std::size_t j = common; j < n; ++j) {
       s.sx += x[j];
       s.sxx += x[j] * x[j];
@@ -100,9 +93,9 @@ std::vector<std::uint64_t> fluctuation_window_sizes(std::size_t n) {
 std::optional<std::size_t> best_two_segment_split(std::span<const double> u, std::span<const double> v) {
   const std::size_t count = u.size();
   if (count < 2 * kSegmentPoints) return std::nullopt;
-  std::vector<FitSums> prefix(count + 1);
+  std::vector<LineSums> prefix(count + 1);
   for (std::size_t j = 0; j < count; ++j) {
-    FitSums s = prefix[j];
+    LineSums s = prefix[j];
     s.sx += u[j];
     s.sxx += u[j] * u[j];
     s.sxy += u[j] * v[j];
@@ -119,7 +112,7 @@ std::optional<std::size_t> best_two_segment_split(std::span<const double> u, std
     const double* tail[2] = {u.data() + split[0] - 1, u.data() + split[1] - 1};
     const double* tail_v[2] = {v.data() + split[0] - 1, v.data() + split[1] - 1};
     const std::size_t tail_n[2] = {count - split[0] + 1, count - split[1] + 1};
-    const std::array<FitSums, 2> second = run_sums(tail[0], tail_v[0], tail_n[0], tail[1], tail_v[1], tail_n[1]);
+    const std::array<LineSums, 2> second = run_sums(tail[0], tail_v[0], tail_n[0], tail[1], tail_v[1], tail_n[1]);
     const LineFit l1[2] = {line_of(prefix[split[0]], split[0]), line_of(prefix[split[1]], split[1])};
     const LineFit l2[2] = {line_of(second[0], tail_n[0]), line_of(second[1], tail_n[1])};
     const std::array<double, 2> e1 = run_sse(u.data(), v.data(), split[0], l1[0], u.data(), v.data(), split[1], l1[1]);
